@@ -1,0 +1,38 @@
+#!/bin/sh
+# Runs Windows programs under Wine in the build tree's own prefix.
+#   wine.sh start PREFIX          create the prefix if needed and start its server
+#   wine.sh stop PREFIX           stop that prefix's server
+#   wine.sh run PREFIX PROGRAM... run a program, its exit code passed through
+# The server and Wine's helper processes inherit the standard streams of the
+# first Wine program started; they are started here detached from every pipe,
+# or a reader waiting for the end of a test's output would wait for the server.
+set -eu
+command=$1
+WINEPREFIX=$(realpath -m "$2")
+shift 2
+export WINEPREFIX
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+case "$command" in
+start)
+    mkdir -p "$WINEPREFIX"
+    wineserver -p </dev/null >/dev/null 2>&1
+    wine wineboot -i </dev/null >/dev/null 2>&1
+    # Tracing of these calls is switched on per run with WINEDEBUG=+relay.
+    wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ /f \
+        /d 'user32.MessageBoxA;kernel32.CreateProcessA;kernel32.Sleep;kernel32.MoveFileA;kernel32.CreateFileA;kernel32.DeleteFileA' \
+        </dev/null >/dev/null 2>&1
+    ;;
+stop)
+    wineserver -k </dev/null >/dev/null 2>&1 || true
+    ;;
+run)
+    if [ -x /usr/lib/wine/wine64 ]; then exec /usr/lib/wine/wine64 "$@"; fi
+    exec wine "$@"
+    ;;
+*)
+    echo "usage: wine.sh start|stop|run PREFIX [PROGRAM ARGS...]" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,108 @@
+#include "apply_batch_line.h"
+
+#include <gtest/gtest.h>
+
+#include "fake_platform.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+struct LineCase {
+    const char* name;
+    FieldList fields;
+    Calls calls;
+    friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+};
+
+// Every file of the fixture: source a.txt and target b.txt both exist.
+class ApplyBatchLineTest : public testing::TestWithParam<LineCase> {};
+
+TEST_P(ApplyBatchLineTest, MakesExactlyTheseCalls) {
+    FakePlatform platform;
+    platform.AddFile("a.txt", "new");
+    platform.AddFile("b.txt", "old");
+    TextString sourcePath = "stale source";
+    TextString targetPath = "stale target";
+    ApplyBatchLine(platform, GetParam().fields, sourcePath, targetPath);
+    EXPECT_EQ(platform.calls, GetParam().calls);
+}
+
+const Calls kReplace{"OpenInputFile b.txt", "Close b.txt", "IdentifyFile a.txt",
+                     "IdentifyFile b.txt", "DeleteFileA b.txt", "MoveFileA a.txt -> b.txt"};
+const Calls kDelete{"OpenInputFile a.txt", "Close a.txt", "DeleteFileA a.txt"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ApplyBatchLineTest,
+    testing::Values(
+        LineCase{"RenameOverExistingTarget", {"REN", "a.txt", "b.txt"}, kReplace},
+        LineCase{"RenameIgnoresFurtherFields", {"REN", "a.txt", "b.txt", "c.txt", "d"}, kReplace},
+        LineCase{"RenameOntoMissingTarget", {"REN", "a.txt", "c.txt"},
+                 {"OpenInputFile c.txt", "MoveFileA a.txt -> c.txt"}},
+        LineCase{"RenameBothMissing", {"REN", "x.txt", "y.txt"},
+                 {"OpenInputFile y.txt", "MoveFileA x.txt -> y.txt"}},
+        LineCase{"RenameWithOnePathDoesNothing", {"REN", "a.txt"}, {}},
+        LineCase{"Delete", {"DEL", "a.txt"}, kDelete},
+        LineCase{"DeleteIgnoresFurtherFields", {"DEL", "a.txt", "b.txt"}, kDelete},
+        LineCase{"DeleteMissing", {"DEL", "x.txt"}, {"OpenInputFile x.txt"}},
+        LineCase{"VerbAlone", {"DEL"}, {}},
+        LineCase{"NoFields", {}, {}},
+        LineCase{"VerbCaseDiffers", {"del", "a.txt"}, {}},
+        LineCase{"VerbWithBlank", {"DEL ", "a.txt"}, {}},
+        LineCase{"VerbWithMore", {"DELETE", "a.txt"}, {}},
+        LineCase{"VerbWithCarriageReturn", {"REN\r", "a.txt", "b.txt"}, {}},
+        LineCase{"OtherVerb", {"MOV", "a.txt", "b.txt"}, {}},
+        // Deleting the target of these would lose it: the move cannot succeed.
+        LineCase{"RenameFromMissingSource", {"REN", "x.txt", "b.txt"},
+                 {"OpenInputFile b.txt", "Close b.txt", "IdentifyFile x.txt"}},
+        LineCase{"RenameOntoItself", {"REN", "b.txt", "b.txt"},
+                 {"OpenInputFile b.txt", "Close b.txt", "IdentifyFile b.txt",
+                  "IdentifyFile b.txt"}},
+        LineCase{"RenameOntoItselfOtherCase", {"REN", "B.TXT", "b.txt"},
+                 {"OpenInputFile b.txt", "Close b.txt", "IdentifyFile B.TXT",
+                  "IdentifyFile b.txt"}},
+        LineCase{"ZeroByteInDeletePath", {"DEL", std::string("a.txt\0x", 7)}, {}},
+        LineCase{"ZeroByteInRenameSource", {"REN", std::string("a.txt\0x", 7), "c.txt"}, {}},
+        LineCase{"ZeroByteInRenameTarget", {"REN", "a.txt", std::string("b.txt\0x", 7)}, {}}),
+    [](const testing::TestParamInfo<LineCase>& info) { return info.param.name; });
+
+TEST(ApplyBatchLineEffectTest, RenameReplacesTheTarget) {
+    FakePlatform platform;
+    platform.AddFile("a.txt", "new");
+    platform.AddFile("b.txt", "old");
+    TextString sourcePath, targetPath;
+    ApplyBatchLine(platform, {"REN", "a.txt", "b.txt"}, sourcePath, targetPath);
+    EXPECT_EQ(platform.Snapshot(), (Calls{"b.txt=new"}));
+    EXPECT_EQ(sourcePath, "a.txt");
+    EXPECT_EQ(targetPath, "b.txt");
+}
+
+TEST(ApplyBatchLineEffectTest, UnreadableTargetIsNotDeletedAndTheMoveFails) {
+    FakePlatform platform;
+    platform.AddFile("a.txt", "new");
+    platform.AddFile("b.txt", "old");
+    platform.Find("b.txt")->hold = FakePlatform::Hold::kNoReadSharing;
+    TextString sourcePath, targetPath;
+    ApplyBatchLine(platform, {"REN", "a.txt", "b.txt"}, sourcePath, targetPath);
+    EXPECT_EQ(platform.calls, (Calls{"OpenInputFile b.txt", "MoveFileA a.txt -> b.txt"}));
+    EXPECT_EQ(platform.Snapshot(), (Calls{"a.txt=new", "b.txt=old"}));
+}
+
+TEST(ApplyBatchLineEffectTest, DeleteLeavesADirectoryAlone) {
+    FakePlatform platform;
+    platform.AddDirectory("dir");
+    TextString sourcePath, targetPath;
+    ApplyBatchLine(platform, {"DEL", "dir"}, sourcePath, targetPath);
+    EXPECT_EQ(platform.calls, (Calls{"OpenInputFile dir"}));
+    EXPECT_TRUE(platform.Exists("dir"));
+}
+
+TEST(ApplyBatchLineEffectTest, DeleteKeepsTheSourcePathOfTheLineBefore) {
+    FakePlatform platform;
+    TextString sourcePath = "kept", targetPath;
+    ApplyBatchLine(platform, {"DEL", "x"}, sourcePath, targetPath);
+    EXPECT_EQ(sourcePath, "kept");
+    EXPECT_EQ(targetPath, "x");
+}
+
+}  // namespace

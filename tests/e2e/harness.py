@@ -18,6 +18,7 @@ LUNMARK = os.path.join(BUILD_DIR, "lunmark.exe")
 FAKE_UPDATER = os.path.join(BUILD_DIR, "tests", "tools", "fake_updater.exe")
 HOLDER = os.path.join(BUILD_DIR, "tests", "tools", "holder.exe")
 WORK_DIR = os.path.join(BUILD_DIR, "e2e-work")
+WINE_SH = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools", "wine.sh")
 
 CAPTION = "lunmark"
 MB_OK_ICONERROR = 0x10
@@ -122,6 +123,12 @@ class Run:
 
 class LunmarkCase(unittest.TestCase):
     """A fresh folder per test, with an application folder holding the stand-in updater."""
+
+    @classmethod
+    def setUpClass(cls):
+        # Wine's own services must be up before a traced run, or they would
+        # start inside it and trace their calls too.
+        subprocess.run(["sh", WINE_SH, "start", PREFIX], check=True)
 
     def setUp(self):
         self.dir = os.path.join(WORK_DIR, self.id().split(".", 1)[1])

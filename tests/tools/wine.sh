@@ -17,12 +17,18 @@ unset DISPLAY WAYLAND_DISPLAY
 case "$command" in
 start)
     mkdir -p "$WINEPREFIX"
-    wineserver -p </dev/null >/dev/null 2>&1
+    ready="$WINEPREFIX/.lunmark-ready"
+    # Fails when this prefix's server already runs: then only a prefix that
+    # was never finished needs the rest.
+    if ! wineserver -p </dev/null >/dev/null 2>&1 && [ -f "$ready" ]; then
+        exit 0
+    fi
     wine wineboot -i </dev/null >/dev/null 2>&1
     # Tracing of these calls is switched on per run with WINEDEBUG=+relay.
     wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ /f \
         /d 'user32.MessageBoxA;kernel32.CreateProcessA;kernel32.Sleep;kernel32.MoveFileA;kernel32.CreateFileA;kernel32.DeleteFileA' \
         </dev/null >/dev/null 2>&1
+    touch "$ready"
     ;;
 stop)
     wineserver -k </dev/null >/dev/null 2>&1 || true

@@ -58,6 +58,8 @@ public:
     // --- what happened ---
     std::vector<std::string> calls;
     std::vector<std::string> CallsNamed(const std::string& name) const;
+    // The calls that count toward callLimit: all but the closing of streams.
+    std::size_t PlatformCalls() const { return platformCalls_; }
     std::size_t sleeps = 0;
 
     // --- the seam ---

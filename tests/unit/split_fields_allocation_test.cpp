@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fake_platform.h"
+#include "run.h"
 #include "split_fields.h"
 
 namespace {
@@ -34,6 +36,22 @@ TEST(SplitFieldsAllocationTest, FailedFieldReadEndsTheSplit) {
     EXPECT_THROW(SplitFields(fields, line), std::bad_alloc);
     failFrom = static_cast<std::size_t>(-1);
     EXPECT_EQ(fields, FieldList{"DEL"});  // what came before the failed read
+}
+
+TEST(SplitFieldsAllocationTest, RunEndsWithoutRestartAndTheBatchFileStays) {
+    FakePlatform platform;
+    platform.AddFile("tvk.exe");
+    platform.AddFile("batch.txt", "DEL|" + TextString(4000, 'p') + "\n");
+    platform.AddFile(TextString(4000, 'p'));
+    const char* const arguments[] = {"lunmark.exe", "tvk.exe", "s.susp", "batch.txt"};
+    failFrom = 1000;
+    failTo = 4001;
+    EXPECT_THROW(RunLunmark(platform, 4, arguments), std::bad_alloc);
+    failFrom = static_cast<std::size_t>(-1);
+    EXPECT_TRUE(platform.Exists("batch.txt"));
+    EXPECT_TRUE(platform.Exists(TextString(4000, 'p')));
+    EXPECT_TRUE(platform.CallsNamed("DeleteFileA").empty());
+    EXPECT_TRUE(platform.CallsNamed("CreateProcessA").empty());
 }
 
 }  // namespace

@@ -1,0 +1,372 @@
+"""Lunmark's benchmarks, run by bench/run.sh: figures only, nothing is asserted
+about time or memory. A run that does not do its batch file's work stops the
+benchmark, since its figures would mean nothing.
+
+Memory: the peak resident set of the real lunmark.exe under Wine, as the
+kernel's high-water mark of the Wine process (see measure.cpp), on an empty
+batch file, on 1,000,000 short lines and on single lines of 50 MiB.
+
+Time: the real program on batch files of 100,000 lines, one over a tree of
+real files and one of cheap lines, against minimal_loop.exe, which makes the
+same Win32 calls for the same lines on an identical tree. Each program is
+timed from the start of its Wine process to its end, the two alternately,
+and on an empty batch file for the fixed cost of a run.
+
+Wine's desktop process is held up for the whole benchmark (keep_desktop.cpp)
+and one run is made first and not counted, so that no run pays a start-up
+that the others do not. run.sh runs all of it on one processor (see there).
+"""
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+WINE = "/usr/lib/wine/wine64" if os.path.exists("/usr/lib/wine/wine64") else "wine"
+MIB = 1024 * 1024
+LONG_LINE_BYTES = 50 * MIB
+
+
+def windows_path(path):
+    """The Windows spelling of a Unix path: Wine maps / to drive Z:."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def median(values):
+    return statistics.median(values)
+
+
+class Runner:
+    """Starts Windows programs under Wine through the measure helper."""
+
+    def __init__(self, measure, prefix, log_path):
+        self.measure = measure
+        self.env = {k: v for k, v in os.environ.items()
+                    if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        self.env.update(WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+        self.log = open(log_path, "ab")
+
+    def run(self, program, args, cwd):
+        """(peak KiB, wall seconds, processor seconds, exit code) of one run."""
+        result = subprocess.run([self.measure, WINE, program, *args], cwd=cwd, env=self.env,
+                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                stderr=self.log, check=True)
+        peak, wall, processor, code = result.stdout.split()
+        return int(peak), float(wall), float(processor), int(code)
+
+
+class Updater:
+    """An application folder with the stand-in updater that lunmark waits for
+    and starts again; each restart leaves a record that is cleared here."""
+
+    def __init__(self, folder, fake_updater):
+        os.makedirs(folder, exist_ok=True)
+        self.exe = os.path.join(folder, "tvk.exe")
+        shutil.copy(fake_updater, self.exe)
+        self.record = self.exe + ".record"
+        self.clear()
+
+    def clear(self):
+        if os.path.exists(self.record):
+            os.remove(self.record)
+
+    def wait_for_restart(self, timeout=30):
+        deadline = time.monotonic() + timeout
+        while not os.path.exists(self.record):
+            if time.monotonic() > deadline:
+                sys.exit("lunmark did not start the updater again")
+            time.sleep(0.02)
+        # Lets the updater's Wine process end before the next measured run.
+        time.sleep(0.2)
+        self.clear()
+
+
+def run_lunmark(runner, lunmark, updater, batch, cwd):
+    """(peak KiB, wall seconds, processor seconds) of one run of lunmark."""
+    peak, wall, processor, code = runner.run(
+        lunmark, [windows_path(updater.exe), "C:\\bench\\tvk.susp", windows_path(batch)], cwd)
+    if code != 0:
+        sys.exit("lunmark ended with exit code %d on %s" % (code, batch))
+    if os.path.exists(batch):
+        sys.exit("lunmark left its batch file %s" % batch)
+    updater.wait_for_restart()
+    return peak, wall, processor
+
+
+def warm_up(runner, lunmark, fake_updater, work):
+    """A run that counts for nothing: it finds the desktop process up and
+    leaves Wine's and the system's caches as every later run finds them."""
+    folder = os.path.join(work, "warm-up")
+    updater = Updater(os.path.join(folder, "app"), fake_updater)
+    batch = os.path.join(folder, "batch.txt")
+    open(batch, "wb").close()
+    run_lunmark(runner, lunmark, updater, batch, folder)
+
+
+# ---------------------------------------------------------------- memory
+
+def write_memory_batches(folder):
+    """The batch files of the memory runs, by name: (path, what it holds)."""
+    os.makedirs(folder, exist_ok=True)
+    batches = {}
+
+    path = os.path.join(folder, "empty.txt")
+    open(path, "wb").close()
+    batches["empty"] = (path, "an empty batch file")
+
+    # Each line does real work, cheaply: the existence test opens a file that
+    # is not there, so nothing is deleted and every line costs the same.
+    path = os.path.join(folder, "short.txt")
+    with open(path, "wb") as f:
+        for start in range(0, 1000000, 100000):
+            f.write(b"".join(b"DEL|missing-file-%d\r\n" % n
+                             for n in range(start, start + 100000)))
+    batches["short"] = (path, "1,000,000 lines DEL|missing-file-N")
+
+    # One long field after a verb that does nothing: the line, the string
+    # stream's copy of it and the field are what must be held.
+    path = os.path.join(folder, "long.txt")
+    with open(path, "wb") as f:
+        f.write(b"NOOP|" + b"x" * (LONG_LINE_BYTES - len(b"NOOP|")) + b"\r\n")
+    batches["long"] = (path, "one 50 MiB line NOOP|xxx...")
+
+    # The same length in fields of one byte each: every field is a string of
+    # its own in the field list.
+    path = os.path.join(folder, "dense.txt")
+    with open(path, "wb") as f:
+        f.write(b"NOOP" + b"|a" * ((LONG_LINE_BYTES - len(b"NOOP")) // 2) + b"\r\n")
+    batches["dense"] = (path, "one 50 MiB line NOOP|a|a|a...")
+    return batches
+
+
+def bench_memory(runner, lunmark, fake_updater, work, repeats):
+    folder = os.path.join(work, "memory")
+    shutil.rmtree(folder, ignore_errors=True)
+    templates = write_memory_batches(os.path.join(folder, "templates"))
+    updater = Updater(os.path.join(folder, "app"), fake_updater)
+    batch = os.path.join(folder, "batch.txt")
+    peaks = {name: [] for name in templates}
+    for _ in range(repeats):
+        for name, (template, _) in templates.items():
+            shutil.copyfile(template, batch)
+            peak, _, _ = run_lunmark(runner, lunmark, updater, batch, folder)
+            peaks[name].append(peak)
+
+    empty = median(peaks["empty"])
+    print("Peak memory of lunmark.exe under Wine (peak resident set, median of %d runs)"
+          % repeats)
+    for name, (_, what) in templates.items():
+        print("  %-36s %9.1f MiB   runs: %s KiB" % (
+            what, median(peaks[name]) / 1024, ", ".join(str(p) for p in peaks[name])))
+    growth = median(peaks["short"]) - empty
+    print("  short lines: growth over the empty run  %+.0f KiB   (goal: at most 1024 KiB)"
+          % growth)
+    for name in ("long", "dense"):
+        multiple = (median(peaks[name]) - empty) * 1024 / LONG_LINE_BYTES
+        print("  %-5s line: (peak - empty) / 50 MiB  %.2f       (goal: at most 4)"
+              % (name, multiple))
+    print()
+    shutil.rmtree(folder)
+
+
+# ---------------------------------------------------------------- time
+
+FOLDERS = 1000
+LINES_PER_FOLDER = 100
+
+
+class Scenario:
+    """A timed batch file: its lines, the files of the tree they work on, and
+    the tree they must leave behind (final path -> the path it had before)."""
+
+    def __init__(self, title, lines, files, after):
+        self.title, self.lines, self.files, self.after = title, lines, files, after
+
+
+def folders(tree):
+    return [os.path.join(tree, "d%03d" % d) for d in range(FOLDERS)]
+
+
+def real_work(tree):
+    lines, files = [], []
+    for folder in folders(tree):
+        for g in range(LINES_PER_FOLDER // 5):
+            def name(stem):
+                return os.path.join(folder, "%s%02d" % (stem, g))
+            # A replacement: the target exists and is another file.
+            files += [name("a") + ".new", name("a")]
+            lines.append("REN|%s|%s" % (windows_path(name("a") + ".new"), windows_path(name("a"))))
+            # A new file: the target does not exist yet.
+            files.append(name("b") + ".new")
+            lines.append("REN|%s|%s" % (windows_path(name("b") + ".new"), windows_path(name("b"))))
+            # A deletion of a file that exists, and of one that does not.
+            files.append(name("c"))
+            lines.append("DEL|%s" % windows_path(name("c")))
+            lines.append("DEL|%s" % windows_path(name("m")))
+            # A line that does nothing.
+            lines.append("NOOP|%s" % windows_path(name("n")))
+    after = {path[:-len(".new")]: path for path in files if path.endswith(".new")}
+    return Scenario("%d lines over %d real files in %d folders, a fifth each: REN over an"
+                    " existing file, REN to a new name, DEL of a file, DEL of a missing file,"
+                    " a line that does nothing" % (len(lines), len(files), FOLDERS),
+                    lines, files, after)
+
+
+def cheap_lines(tree):
+    """The cheapest lines there are, where lunmark's own work shows most."""
+    lines = []
+    for folder in folders(tree):
+        for g in range(LINES_PER_FOLDER // 2):
+            lines.append("DEL|%s" % windows_path(os.path.join(folder, "m%02d" % g)))
+            lines.append("NOOP|%s" % windows_path(os.path.join(folder, "n%02d" % g)))
+    return Scenario("%d cheap lines: half DEL of a missing file, half lines that do nothing"
+                    % len(lines), lines, [], {})
+
+
+def make_tree(tree, files):
+    """Creates the files, empty, and returns their inode numbers by path.
+
+    Empty files: on a file system mounted with discard, freeing a file's data
+    blocks costs more than all the rest of a deletion, and would bury the
+    cost of the calls under the disk's."""
+    shutil.rmtree(tree, ignore_errors=True)
+    for folder in folders(tree):
+        os.makedirs(folder)
+    for path in files:
+        open(path, "wb").close()
+    # Writes the tree out now, so that flushing it costs neither program.
+    os.sync()
+    return {path: os.stat(path).st_ino for path in files}
+
+
+def read_tree(tree):
+    """Inode numbers of the files in the tree, by path."""
+    files = {}
+    for folder, _, names in os.walk(tree):
+        for name in names:
+            path = os.path.join(folder, name)
+            files[path] = os.stat(path).st_ino
+    return files
+
+
+def write_batch(path, lines):
+    with open(path, "wb") as f:
+        f.write("".join(line + "\r\n" for line in lines).encode("latin-1"))
+
+
+def bench_time(runner, lunmark, minimal_loop, fake_updater, work, repeats):
+    folder = os.path.join(work, "time")
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    tree = os.path.join(folder, "tree")
+    scenarios = [real_work(tree), cheap_lines(tree)]
+    templates = [os.path.join(folder, "lines%d.txt" % i) for i in range(len(scenarios))]
+    for template, scenario in zip(templates, scenarios):
+        write_batch(template, scenario.lines)
+    empty = os.path.join(folder, "empty.txt")
+    write_batch(empty, [])
+    updater = Updater(os.path.join(folder, "app"), fake_updater)
+    batch = os.path.join(folder, "batch.txt")
+
+    # Each run gives (wall seconds, processor seconds).
+    def lunmark_run():
+        return run_lunmark(runner, lunmark, updater, batch, folder)[1:]
+
+    def minimal_run():
+        _, wall, processor, code = runner.run(minimal_loop, [windows_path(batch)], folder)
+        if code != 0 or os.path.exists(batch):
+            sys.exit("minimal_loop failed on %s (exit code %d)" % (batch, code))
+        return wall, processor
+
+    programs = [("lunmark", lunmark_run), ("minimal loop", minimal_run)]
+    times = {}
+    for repeat in range(repeats):
+        # Each program goes first every other time, so that a drift of the
+        # machine's speed over the runs weighs on both alike.
+        order = programs if repeat % 2 == 0 else programs[::-1]
+        for program, run in order:
+            shutil.copyfile(empty, batch)
+            times.setdefault((program, "empty"), []).append(run())
+        for index, (template, scenario) in enumerate(zip(templates, scenarios)):
+            for program, run in order:
+                inodes = make_tree(tree, scenario.files)
+                shutil.copyfile(template, batch)
+                times.setdefault((program, index), []).append(run())
+                # Each file must have ended where the batch file sends it.
+                expected = {path: inodes[old] for path, old in scenario.after.items()}
+                if read_tree(tree) != expected:
+                    sys.exit("%s did not leave the expected tree" % program)
+
+    wall = {key: median(t[0] for t in runs) for key, runs in times.items()}
+    processor = {key: median(t[1] for t in runs) for key, runs in times.items()}
+
+    def show(program, key, label):
+        print("  %-12s %-5s wall %7.3f s, processor %7.3f s   (medians; wall times: %s)" % (
+            program, label, wall[(program, key)], processor[(program, key)],
+            ", ".join("%.3f" % t[0] for t in times[(program, key)])))
+
+    def per_line(figures, program, index, count):
+        """Microseconds per line, the run on the empty batch file subtracted."""
+        return (figures[(program, index)] - figures[(program, "empty")]) / count * 1e6
+
+    print("Batch phase under Wine: lunmark.exe against minimal_loop.exe, which makes the same"
+          " calls; %d runs each, alternately; wall and processor time of the whole Wine"
+          " process (processor time: the program's side of the calls, not the Wine"
+          " server's)" % repeats)
+    print("  on an empty batch file (the fixed cost; lunmark: Wine's start, the wait's 500 ms"
+          " pause, the updater's restart; minimal loop: Wine's start)")
+    for program, _ in programs:
+        show(program, "empty", "empty")
+    for index, scenario in enumerate(scenarios):
+        count = len(scenario.lines)
+        print("  on %s" % scenario.title)
+        for program, _ in programs:
+            show(program, index, "lines")
+        lunmark_wall, minimal_wall = (per_line(wall, p, index, count) for p, _ in programs)
+        print("    wall time per line, empty run subtracted: lunmark %.2f us, minimal loop"
+              " %.2f us, ratio %.3f (goal: at most 1.2)"
+              % (lunmark_wall, minimal_wall, lunmark_wall / minimal_wall))
+        lunmark_cpu, minimal_cpu = (per_line(processor, p, index, count) for p, _ in programs)
+        print("    processor time per line, empty run subtracted: lunmark %.2f us, minimal loop"
+              " %.2f us, ratio %.3f" % (lunmark_cpu, minimal_cpu, lunmark_cpu / minimal_cpu))
+        print("    wall time of whole runs, start-up and pause included: ratio %.3f"
+              % (wall[("lunmark", index)] / wall[("minimal loop", index)]))
+    print()
+    shutil.rmtree(folder)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--win64", required=True, help="the win64 build folder")
+    parser.add_argument("--bench", required=True, help="the benchmark's own build folder")
+    parser.add_argument("--memory-runs", type=int, default=3)
+    parser.add_argument("--time-runs", type=int, default=5)
+    args = parser.parse_args()
+    # The programs run in folders of their own: every path is made absolute.
+    args.win64, args.bench = os.path.abspath(args.win64), os.path.abspath(args.bench)
+
+    lunmark = os.path.join(args.win64, "lunmark.exe")
+    fake_updater = os.path.join(args.win64, "tests", "tools", "fake_updater.exe")
+    minimal_loop = os.path.join(args.bench, "minimal_loop.exe")
+    work = os.path.join(args.bench, "work")
+    os.makedirs(work, exist_ok=True)
+    runner = Runner(os.path.join(args.bench, "measure"), os.path.join(args.bench, "wineprefix"),
+                    os.path.join(work, "wine.log"))
+    # Holds Wine's desktop process for the whole benchmark (see keep_desktop.cpp);
+    # it ends when its input is closed.
+    desktop = subprocess.Popen([WINE, os.path.join(args.bench, "keep_desktop.exe")],
+                               env=runner.env, stdin=subprocess.PIPE,
+                               stdout=subprocess.DEVNULL, stderr=runner.log)
+    try:
+        warm_up(runner, lunmark, fake_updater, work)
+        bench_memory(runner, lunmark, fake_updater, work, args.memory_runs)
+        bench_time(runner, lunmark, minimal_loop, fake_updater, work, args.time_runs)
+    finally:
+        desktop.stdin.close()
+        desktop.wait()
+
+
+if __name__ == "__main__":
+    main()

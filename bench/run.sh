@@ -1,0 +1,45 @@
+#!/bin/sh
+# Lunmark's benchmarks, separate from the tests: they print figures and assert
+# nothing about time or memory.
+#   sh bench/run.sh [--memory-runs N] [--time-runs N]
+# Builds the 64-bit program and the stand-in updater (win64 preset), the
+# benchmark's own helpers in build/bench, then runs the real program under
+# Wine in a Wine prefix of the benchmark's own (build/bench/wineprefix):
+# - peak memory on an empty batch file, on 1,000,000 short lines and on single
+#   lines of 50 MiB;
+# - the cost per line of the batch phase on 100,000 lines over real files and
+#   on 100,000 cheap lines, against a minimal loop that makes the same Win32
+#   calls.
+set -eu
+cd "$(dirname "$0")/.."
+root=$(pwd)
+sh scripts/setup.sh
+cmake --preset win64 >/dev/null
+cmake --build --preset win64 -j "$(nproc)" --target lunmark fake_updater >/dev/null
+
+out="$root/build/bench"
+mkdir -p "$out"
+# The measuring helper waits for the Wine process on the Linux side: native.
+g++ -O2 -std=c++17 -Wall -Wextra bench/measure.cpp -o "$out/measure"
+# Built as the program is: Release optimisation, linked statically.
+for program in minimal_loop keep_desktop; do
+    x86_64-w64-mingw32-g++-posix -O3 -DNDEBUG -std=c++17 -Wall -Wextra -static \
+        "bench/$program.cpp" -o "$out/$program.exe"
+done
+
+# Every Wine process of the benchmark, the Wine server included, runs on one
+# processor. Each Win32 call that reaches the server is a round trip between
+# the program and the server; on two processors that round trip costs a
+# wake-up of the other processor, which on a virtual machine is several times
+# the cost of the call itself and varies with the rest of the machine's load.
+cpu=$(python3 -c 'import os; print(max(os.sched_getaffinity(0)))')
+pin="taskset -c $cpu"
+wine_sh="$root/tests/tools/wine.sh"
+prefix="$out/wineprefix"
+# A server left running from before would keep its own processors.
+sh "$wine_sh" stop "$prefix"
+trap 'sh "$wine_sh" stop "$prefix"' EXIT
+trap 'exit 130' INT TERM
+$pin sh "$wine_sh" start "$prefix"
+echo "Wine processes on processor $cpu"
+$pin python3 bench/bench.py --win64 "$root/build/win64" --bench "$out" "$@"

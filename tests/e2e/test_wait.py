@@ -41,30 +41,28 @@ class WaitTest(LunmarkCase):
         self.assertEqual(self.attempts(run), [(True, True)])
         self.assertFalse(self.exists("gone.txt"))
 
-    def test_held_without_delete_sharing_until_released(self):
-        # A reader that shares only reading: the rename onto itself fails.
-        self.hold(self.exe, "r", "r", RELEASE_AFTER_MS)
+    def assert_waits_until_released(self, access, share, failed_attempt):
+        """Held by another process until RELEASE_AFTER_MS: every attempt before
+        the release fails as `failed_attempt`, the one after it passes."""
+        self.hold(self.exe, access, share, RELEASE_AFTER_MS)
         run = self.run_batch()
         self.assertEqual(run.exit_code, 0)
         attempts = self.attempts(run)
         self.assertGreaterEqual(len(attempts), 2)
         self.assertLessEqual(len(attempts), 11)
-        self.assertEqual(attempts[:-1], [(False, None)] * (len(attempts) - 1))
+        self.assertEqual(attempts[:-1], [failed_attempt] * (len(attempts) - 1))
         self.assertEqual(attempts[-1], (True, True))
         self.assertFalse(self.exists("gone.txt"))
         self.assertFalse(self.exists("batch.txt"))
         self.assertEqual(run.boxes, [])
 
+    def test_held_without_delete_sharing_until_released(self):
+        # A reader that shares only reading: the rename onto itself fails.
+        self.assert_waits_until_released("r", "r", (False, None))
+
     def test_writer_sharing_everything_fails_the_open(self):
         # The rename passes, but the open that lets others only read does not.
-        self.hold(self.exe, "rw", "rwd", RELEASE_AFTER_MS)
-        run = self.run_batch()
-        self.assertEqual(run.exit_code, 0)
-        attempts = self.attempts(run)
-        self.assertGreaterEqual(len(attempts), 2)
-        self.assertEqual(attempts[:-1], [(True, False)] * (len(attempts) - 1))
-        self.assertEqual(attempts[-1], (True, True))
-        self.assertFalse(self.exists("gone.txt"))
+        self.assert_waits_until_released("rw", "rwd", (True, False))
 
     def test_never_released(self):
         self.hold(self.exe, "r", "r", 30000)

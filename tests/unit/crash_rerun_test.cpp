@@ -2,6 +2,7 @@
 // batch file in place, and the next run applies it again from its first
 // line. Cutting a run after every single platform call, then running the same
 // batch again to its end, must lose no file and end as a run never cut.
+#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
@@ -74,8 +75,9 @@ void CheckEveryCut(const Lines& lines, unsigned present) {
         RunLunmark(platform, 4, kArguments);
 
         const std::vector<std::string> after = platform.Snapshot();
+        const std::multiset<std::string> contentsAfter = Contents(after);
         for (const std::string& content : Contents(expected)) {
-            ASSERT_TRUE(Contents(after).count(content) != 0)
+            ASSERT_TRUE(contentsAfter.count(content) != 0)
                 << "lost \"" << content << "\" cutting after " << cut << " calls of\n"
                 << Join(lines) << "with files (1 a, 2 b, 4 c) " << present;
         }

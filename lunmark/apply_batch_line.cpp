@@ -8,28 +8,19 @@ bool HoldsZeroByte(const TextString& path) {
     return path.find('\0') != TextString::npos;
 }
 
-// Deleting the target makes sense only if the move that follows can put the
-// source in its place: the source must exist and be another file. Paths are
-// compared by the file they reach, so a difference in case or a relative
-// against an absolute spelling still counts as the same file.
-bool CanReplaceTarget(Platform& platform, const TextString& sourcePath,
-                      const TextString& targetPath) {
-    const auto source = platform.IdentifyFile(sourcePath);
-    if (!source) return false;
-    const auto target = platform.IdentifyFile(targetPath);
-    return target && !(*source == *target);
-}
-
+// A target that is there is replaced in one call, which either puts the
+// source in its place or leaves both files as they were: deleting the target
+// first would lose it whenever the move then failed (a missing or held
+// source, a target whose deletion is only pending, a run cut in between).
+// The copy flag keeps the plain move's reach across volumes.
 void Rename(Platform& platform, const TextString& sourcePath, const TextString& targetPath) {
+    // Neither outcome is examined: a line that fails changes nothing.
     if (CanOpenForReading(platform, targetPath)) {
-        // Otherwise the target would be deleted and nothing would take its
-        // place: such a line changes nothing.
-        if (!CanReplaceTarget(platform, sourcePath, targetPath)) return;
-        // The plain move fails onto an existing file; the deletion is what
-        // lets it replace the target. Neither outcome is examined.
-        platform.DeleteFileA(targetPath);
+        platform.MoveFileExA(sourcePath, targetPath,
+                             win32::kMovefileReplaceExisting | win32::kMovefileCopyAllowed);
+    } else {
+        platform.MoveFileA(sourcePath, targetPath);
     }
-    platform.MoveFileA(sourcePath, targetPath);
 }
 
 }  // namespace

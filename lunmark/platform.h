@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 
 #include "text_string.h"
 
@@ -16,6 +15,8 @@ constexpr std::uint32_t kOpenExisting = 3u;
 constexpr std::uint32_t kFileAttributeNormal = 0x80u;
 constexpr std::uint32_t kMbOk = 0x0u;
 constexpr std::uint32_t kMbIconError = 0x10u;
+constexpr std::uint32_t kMovefileReplaceExisting = 0x1u;
+constexpr std::uint32_t kMovefileCopyAllowed = 0x2u;
 }  // namespace win32
 
 // A file opened for input as a standard file stream: read alone, shared with
@@ -32,15 +33,6 @@ public:
     virtual void Close() = 0;
 };
 
-// Identifies a file independently of how its path is spelled.
-struct FileIdentity {
-    std::uint64_t volume = 0;
-    std::uint64_t index = 0;
-    bool operator==(const FileIdentity& other) const {
-        return volume == other.volume && index == other.index;
-    }
-};
-
 // The one seam between the program and the operating system: one member per
 // call the program makes. The Windows binding is windows_platform.cpp; the
 // tests put a recording fake in its place.
@@ -53,6 +45,8 @@ public:
 
     virtual void Sleep(std::uint32_t milliseconds) = 0;
     virtual bool MoveFileA(const TextString& existingName, const TextString& newName) = 0;
+    virtual bool MoveFileExA(const TextString& existingName, const TextString& newName,
+                             std::uint32_t flags) = 0;
     virtual FileHandle CreateFileA(const TextString& name, std::uint32_t desiredAccess,
                                   std::uint32_t shareMode, std::uint32_t creationDisposition,
                                   std::uint32_t flagsAndAttributes) = 0;
@@ -66,6 +60,4 @@ public:
                             std::uint32_t type) = 0;
     // nullptr when the file does not open.
     virtual std::unique_ptr<InputFile> OpenInputFile(const TextString& name) = 0;
-    // Empty when the path names nothing that can be reached.
-    virtual std::optional<FileIdentity> IdentifyFile(const TextString& name) = 0;
 };

@@ -11,6 +11,8 @@ static_assert(win32::kOpenExisting == OPEN_EXISTING);
 static_assert(win32::kFileAttributeNormal == FILE_ATTRIBUTE_NORMAL);
 static_assert(win32::kMbOk == MB_OK);
 static_assert(win32::kMbIconError == MB_ICONERROR);
+static_assert(win32::kMovefileReplaceExisting == MOVEFILE_REPLACE_EXISTING);
+static_assert(win32::kMovefileCopyAllowed == MOVEFILE_COPY_ALLOWED);
 #ifdef _WIN64
 static_assert(sizeof(STARTUPINFOA) == 104, "the x86_64 layout of STARTUPINFOA");
 #else
@@ -57,6 +59,11 @@ bool WindowsPlatform::MoveFileA(const TextString& existingName, const TextString
     return ::MoveFileA(existingName.c_str(), newName.c_str()) != 0;
 }
 
+bool WindowsPlatform::MoveFileExA(const TextString& existingName, const TextString& newName,
+                                  std::uint32_t flags) {
+    return ::MoveFileExA(existingName.c_str(), newName.c_str(), flags) != 0;
+}
+
 Platform::FileHandle WindowsPlatform::CreateFileA(const TextString& name,
                                                   std::uint32_t desiredAccess,
                                                   std::uint32_t shareMode,
@@ -101,21 +108,4 @@ std::unique_ptr<InputFile> WindowsPlatform::OpenInputFile(const TextString& name
     auto file = std::make_unique<StreamInputFile>(name);
     if (!file->IsOpen()) return nullptr;
     return file;
-}
-
-std::optional<FileIdentity> WindowsPlatform::IdentifyFile(const TextString& name) {
-    // Attribute access alone, sharing everything, so that no holder of the
-    // file is disturbed; backup semantics let it reach a directory too.
-    HANDLE handle = ::CreateFileA(name.c_str(), FILE_READ_ATTRIBUTES,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
-    BY_HANDLE_FILE_INFORMATION information;
-    const BOOL known = ::GetFileInformationByHandle(handle, &information);
-    ::CloseHandle(handle);
-    if (!known) return std::nullopt;
-    FileIdentity identity;
-    identity.volume = information.dwVolumeSerialNumber;
-    identity.index = (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
-    return identity;
 }

@@ -7,6 +7,8 @@ class WindowsPlatform final : public Platform {
 public:
     void Sleep(std::uint32_t milliseconds) override;
     bool MoveFileA(const TextString& existingName, const TextString& newName) override;
+    bool MoveFileExA(const TextString& existingName, const TextString& newName,
+                     std::uint32_t flags) override;
     FileHandle CreateFileA(const TextString& name, std::uint32_t desiredAccess,
                            std::uint32_t shareMode, std::uint32_t creationDisposition,
                            std::uint32_t flagsAndAttributes) override;
@@ -17,5 +19,4 @@ public:
     void MessageBoxA(const TextString& text, const TextString& caption,
                      std::uint32_t type) override;
     std::unique_ptr<InputFile> OpenInputFile(const TextString& name) override;
-    std::optional<FileIdentity> IdentifyFile(const TextString& name) override;
 };

@@ -109,13 +109,19 @@ struct Op {
     std::string call;
     TextString first;
     TextString second;
+    std::uint32_t flags = 0;
+    bool opened = false;  // of OpenInputFile: whether the file opened
     bool operator==(const Op& other) const {
-        return call == other.call && first == other.first && second == other.second;
+        return call == other.call && first == other.first && second == other.second &&
+               flags == other.flags && opened == other.opened;
     }
 };
 
 std::string Show(const Op& op) {
-    return op.call + " " + Show(op.first) + (op.call == "MoveFileA" ? " " + Show(op.second) : "");
+    std::string shown = op.call + " " + Show(op.first);
+    if (op.call == "MoveFileA" || op.call == "MoveFileExA") shown += " " + Show(op.second);
+    if (op.call == "MoveFileExA") shown += " " + std::to_string(op.flags);
+    return shown;
 }
 
 // The fake, with the calls that name files kept as their exact arguments:
@@ -127,6 +133,11 @@ public:
     bool MoveFileA(const TextString& existingName, const TextString& newName) override {
         ops.push_back({"MoveFileA", existingName, newName});
         return FakePlatform::MoveFileA(existingName, newName);
+    }
+    bool MoveFileExA(const TextString& existingName, const TextString& newName,
+                     std::uint32_t flags) override {
+        ops.push_back({"MoveFileExA", existingName, newName, flags});
+        return FakePlatform::MoveFileExA(existingName, newName, flags);
     }
     FileHandle CreateFileA(const TextString& name, std::uint32_t desiredAccess,
                            std::uint32_t shareMode, std::uint32_t creationDisposition,
@@ -140,12 +151,9 @@ public:
         return FakePlatform::DeleteFileA(name);
     }
     std::unique_ptr<InputFile> OpenInputFile(const TextString& name) override {
-        ops.push_back({"OpenInputFile", name, ""});
-        return FakePlatform::OpenInputFile(name);
-    }
-    std::optional<FileIdentity> IdentifyFile(const TextString& name) override {
-        ops.push_back({"IdentifyFile", name, ""});
-        return FakePlatform::IdentifyFile(name);
+        std::unique_ptr<InputFile> file = FakePlatform::OpenInputFile(name);
+        ops.push_back({"OpenInputFile", name, "", 0, file != nullptr});
+        return file;
     }
 };
 
@@ -165,7 +173,7 @@ void SetUp(FakePlatform& platform, const std::string& data, const ModelText& tex
             const std::string key = Lower(path);
             if (key == exeKey || key == batchKey) continue;
             if (added++ == 32) return;
-            switch (static_cast<unsigned char>(path.back()) % 7) {
+            switch (static_cast<unsigned char>(path.back()) % 8) {
             case 0: break;
             case 3: platform.AddDirectory(path); break;
             case 4: platform.AddFile(path, path); platform.Find(path)->readOnly = true; break;
@@ -177,6 +185,10 @@ void SetUp(FakePlatform& platform, const std::string& data, const ModelText& tex
                 platform.AddFile(path, path);
                 platform.Find(path)->hold = FakePlatform::Hold::kNoReadSharing;
                 break;
+            case 7:
+                platform.AddFile(path, path);
+                platform.Find(path)->hold = FakePlatform::Hold::kWriting;
+                break;
             default: platform.AddFile(path, path); break;
             }
         }
@@ -184,43 +196,46 @@ void SetUp(FakePlatform& platform, const std::string& data, const ModelText& tex
 }
 
 // What one line may ask of the platform: an ignored line nothing; "DEL" only
-// about its path; "REN" only about its two paths, deleting at most its target
-// and only ahead of the move of its source onto it.
+// about its path; "REN" the existence test of its target and then one move of
+// its own source onto its own target: the replace when the test found the
+// target, the plain move when it did not, and never a deletion.
 void CheckLineOps(std::size_t lineNumber, const Lines& fields, const std::vector<Op>& ops) {
     const bool ren = fields.size() >= 3 && fields[0] == "REN";
     const bool del = !ren && fields.size() >= 2 && fields[0] == "DEL";
-    bool moved = false;
-    bool deleted = false;
+    auto fail = [&](const std::string& why) {
+        std::string shown;
+        for (const Op& op : ops) shown += "\n  " + Show(op);
+        Fail("line " + std::to_string(lineNumber) + " " + Show(fields) + ": " + why + ":" + shown);
+    };
     for (const Op& op : ops) {
-        auto fail = [&](const char* why) {
-            Fail("line " + std::to_string(lineNumber) + " " + Show(fields) + ": " + why + ": " +
-                 Show(op));
-        };
         if (op.first.find('\0') != TextString::npos || op.second.find('\0') != TextString::npos) {
             fail("a path with a zero byte reached the platform");
         }
-        if (!ren && !del) fail("an ignored line made a call");
-        if (del) {
+    }
+    if (!ren && !del) {
+        if (!ops.empty()) fail("an ignored line made a call");
+        return;
+    }
+    if (del) {
+        for (const Op& op : ops) {
             if (op.call != "OpenInputFile" && op.call != "DeleteFileA") fail("unexpected call");
             if (op.first != fields[1]) fail("a DEL line named another path");
-            continue;
         }
-        if (op.call == "MoveFileA") {
-            if (op.first != fields[1] || op.second != fields[2]) fail("a move of other paths");
-            if (moved) fail("a second move");
-            moved = true;
-        } else if (op.call == "DeleteFileA") {
-            if (op.first != fields[2]) fail("a REN line deleted other than its target");
-            if (deleted || moved) fail("a deletion that no move follows");
-            deleted = true;
-        } else if (op.call == "OpenInputFile" || op.call == "IdentifyFile") {
-            if (op.first != fields[1] && op.first != fields[2]) fail("a REN line named another path");
-        } else {
-            fail("unexpected call");
-        }
+        return;
     }
-    if (deleted && !moved) Fail("line " + std::to_string(lineNumber) + " " + Show(fields) +
-                                ": a REN line deleted its target without moving its source there");
+    const bool zeroByte = fields[1].find('\0') != TextString::npos ||
+                          fields[2].find('\0') != TextString::npos;
+    if (zeroByte) {
+        if (!ops.empty()) fail("a REN line with a zero byte in a path made a call");
+        return;
+    }
+    if (ops.size() != 2 || ops[0].call != "OpenInputFile" || ops[0].first != fields[2]) {
+        fail("not the existence test of the target, then one move");
+    }
+    const Op expected = ops[0].opened ? Op{"MoveFileExA", fields[1], fields[2],
+                                   win32::kMovefileReplaceExisting | win32::kMovefileCopyAllowed}
+                              : Op{"MoveFileA", fields[1], fields[2]};
+    if (!(ops[1] == expected)) fail("the move is not " + Show(expected));
 }
 
 std::vector<Op> ApplyLineByLine(const std::string& data, const ModelText& text,
@@ -272,7 +287,7 @@ void CheckWholeRun(const std::string& data, const ModelText& text, const std::ve
     if (!platform.CallsNamed("MessageBoxA").empty()) Fail("a message box");
     if (platform.Exists(kBatch)) Fail("the batch file is left");
 
-    const Op open{"OpenInputFile", kBatch, ""};
+    const Op open{"OpenInputFile", kBatch, "", 0, true};
     std::size_t i = 0;
     for (; i < platform.ops.size() && !(platform.ops[i] == open); ++i) {
         const Op& op = platform.ops[i];

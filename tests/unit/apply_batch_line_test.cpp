@@ -28,8 +28,7 @@ TEST_P(ApplyBatchLineTest, MakesExactlyTheseCalls) {
     EXPECT_EQ(platform.calls, GetParam().calls);
 }
 
-const Calls kReplace{"OpenInputFile b.txt", "Close b.txt", "IdentifyFile a.txt",
-                     "IdentifyFile b.txt", "DeleteFileA b.txt", "MoveFileA a.txt -> b.txt"};
+const Calls kReplace{"OpenInputFile b.txt", "Close b.txt", "MoveFileExA a.txt -> b.txt 3"};
 const Calls kDelete{"OpenInputFile a.txt", "Close a.txt", "DeleteFileA a.txt"};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -52,15 +51,11 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"VerbWithMore", {"DELETE", "a.txt"}, {}},
         LineCase{"VerbWithCarriageReturn", {"REN\r", "a.txt", "b.txt"}, {}},
         LineCase{"OtherVerb", {"MOV", "a.txt", "b.txt"}, {}},
-        // Deleting the target of these would lose it: the move cannot succeed.
+        // The replace itself refuses these, and loses nothing.
         LineCase{"RenameFromMissingSource", {"REN", "x.txt", "b.txt"},
-                 {"OpenInputFile b.txt", "Close b.txt", "IdentifyFile x.txt"}},
+                 {"OpenInputFile b.txt", "Close b.txt", "MoveFileExA x.txt -> b.txt 3"}},
         LineCase{"RenameOntoItself", {"REN", "b.txt", "b.txt"},
-                 {"OpenInputFile b.txt", "Close b.txt", "IdentifyFile b.txt",
-                  "IdentifyFile b.txt"}},
-        LineCase{"RenameOntoItselfOtherCase", {"REN", "B.TXT", "b.txt"},
-                 {"OpenInputFile b.txt", "Close b.txt", "IdentifyFile B.TXT",
-                  "IdentifyFile b.txt"}},
+                 {"OpenInputFile b.txt", "Close b.txt", "MoveFileExA b.txt -> b.txt 3"}},
         LineCase{"ZeroByteInDeletePath", {"DEL", std::string("a.txt\0x", 7)}, {}},
         LineCase{"ZeroByteInRenameSource", {"REN", std::string("a.txt\0x", 7), "c.txt"}, {}},
         LineCase{"ZeroByteInRenameTarget", {"REN", "a.txt", std::string("b.txt\0x", 7)}, {}}),
@@ -77,15 +72,36 @@ TEST(ApplyBatchLineEffectTest, RenameReplacesTheTarget) {
     EXPECT_EQ(targetPath, "b.txt");
 }
 
-TEST(ApplyBatchLineEffectTest, UnreadableTargetIsNotDeletedAndTheMoveFails) {
-    FakePlatform platform;
-    platform.AddFile("a.txt", "new");
-    platform.AddFile("b.txt", "old");
-    platform.Find("b.txt")->hold = FakePlatform::Hold::kNoReadSharing;
-    TextString sourcePath, targetPath;
-    ApplyBatchLine(platform, {"REN", "a.txt", "b.txt"}, sourcePath, targetPath);
-    EXPECT_EQ(platform.calls, (Calls{"OpenInputFile b.txt", "MoveFileA a.txt -> b.txt"}));
-    EXPECT_EQ(platform.Snapshot(), (Calls{"a.txt=new", "b.txt=old"}));
+// Whatever keeps the replace from happening, both files stay as they were.
+TEST(ApplyBatchLineEffectTest, ARenameThatCannotReplaceLosesNothing) {
+    using Hold = FakePlatform::Hold;
+    struct Case {
+        const char* name;
+        Hold sourceHold;
+        Hold targetHold;
+        bool targetReadOnly;
+        Calls calls;
+    };
+    const Case cases[] = {
+        {"source held without delete sharing", Hold::kNoDeleteSharing, Hold::kNone, false, kReplace},
+        {"target held sharing deletion", Hold::kNone, Hold::kWriting, false, kReplace},
+        {"target read-only", Hold::kNone, Hold::kNone, true, kReplace},
+        {"target held without read sharing", Hold::kNone, Hold::kNoReadSharing, false,
+         {"OpenInputFile b.txt", "MoveFileA a.txt -> b.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePlatform platform;
+        platform.AddFile("a.txt", "new");
+        platform.AddFile("b.txt", "old");
+        platform.Find("a.txt")->hold = c.sourceHold;
+        platform.Find("b.txt")->hold = c.targetHold;
+        platform.Find("b.txt")->readOnly = c.targetReadOnly;
+        TextString sourcePath, targetPath;
+        ApplyBatchLine(platform, {"REN", "a.txt", "b.txt"}, sourcePath, targetPath);
+        EXPECT_EQ(platform.calls, c.calls);
+        EXPECT_EQ(platform.Snapshot(), (Calls{"a.txt=new", "b.txt=old"}));
+    }
 }
 
 TEST(ApplyBatchLineEffectTest, DeleteLeavesADirectoryAlone) {

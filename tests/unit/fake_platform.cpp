@@ -64,7 +64,6 @@ std::string FakePlatform::Key(const std::string& path) {
 void FakePlatform::AddFile(const std::string& path, const std::string& content) {
     File file;
     file.content = content;
-    file.id = nextId_++;
     files_[Key(path)] = file;
 }
 
@@ -111,16 +110,51 @@ void FakePlatform::Sleep(std::uint32_t milliseconds) {
     }
 }
 
+std::map<std::string, FakePlatform::File>::iterator FakePlatform::MovableSource(
+    const TextString& existingName) {
+    auto source = files_.find(Key(existingName));
+    if (source == files_.end() || BlocksRenameAndDelete(source->second.hold) ||
+        openStreams_.count(source->first) != 0) {
+        return files_.end();
+    }
+    return source;
+}
+
 bool FakePlatform::MoveFileA(const TextString& existingName, const TextString& newName) {
     Record("MoveFileA " + existingName + " -> " + newName);
-    auto source = files_.find(Key(existingName));
-    if (source == files_.end() || BlocksRenameAndDelete(source->second.hold)) return false;
-    if (openStreams_.count(source->first) != 0) return false;
+    auto source = MovableSource(existingName);
+    if (source == files_.end()) return false;
     if (Key(newName) == source->first) return true;
     if (files_.count(Key(newName)) != 0) return false;
     File moved = source->second;
     files_.erase(source);
     files_[Key(newName)] = moved;
+    return true;
+}
+
+// As Windows replaces: in one step, or not at all. A target that anybody
+// holds open, whatever it shares, cannot be replaced, and neither can a
+// read-only one or a directory; a directory is never moved onto a file.
+bool FakePlatform::MoveFileExA(const TextString& existingName, const TextString& newName,
+                               std::uint32_t flags) {
+    Record("MoveFileExA " + existingName + " -> " + newName + " " + Hex(flags));
+    auto source = MovableSource(existingName);
+    if (source == files_.end()) return false;
+    const std::string targetKey = Key(newName);
+    if (targetKey == source->first) return true;
+    auto target = files_.find(targetKey);
+    if (target != files_.end()) {
+        const File& existing = target->second;
+        if ((flags & win32::kMovefileReplaceExisting) == 0 || existing.directory ||
+            existing.readOnly || existing.hold != Hold::kNone ||
+            openStreams_.count(targetKey) != 0 || source->second.directory) {
+            return false;
+        }
+        files_.erase(target);
+    }
+    File moved = source->second;
+    files_.erase(source);
+    files_[targetKey] = moved;
     return true;
 }
 
@@ -176,13 +210,4 @@ std::unique_ptr<InputFile> FakePlatform::OpenInputFile(const TextString& name) {
     File* file = Find(name);
     if (file == nullptr || file->directory || file->hold == Hold::kNoReadSharing) return nullptr;
     return std::make_unique<FakeInputFile>(*this, Key(name), file->content);
-}
-
-std::optional<FileIdentity> FakePlatform::IdentifyFile(const TextString& name) {
-    Record("IdentifyFile " + name);
-    File* file = Find(name);
-    if (file == nullptr) return std::nullopt;
-    FileIdentity identity;
-    identity.index = file->id;
-    return identity;
 }

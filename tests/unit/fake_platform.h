@@ -31,7 +31,6 @@ public:
         bool readOnly = false;
         bool directory = false;
         Hold hold = Hold::kNone;
-        std::uint64_t id = 0;
     };
 
     // --- setting up ---
@@ -65,6 +64,8 @@ public:
     // --- the seam ---
     void Sleep(std::uint32_t milliseconds) override;
     bool MoveFileA(const TextString& existingName, const TextString& newName) override;
+    bool MoveFileExA(const TextString& existingName, const TextString& newName,
+                     std::uint32_t flags) override;
     FileHandle CreateFileA(const TextString& name, std::uint32_t desiredAccess,
                            std::uint32_t shareMode, std::uint32_t creationDisposition,
                            std::uint32_t flagsAndAttributes) override;
@@ -75,17 +76,18 @@ public:
     void MessageBoxA(const TextString& text, const TextString& caption,
                      std::uint32_t type) override;
     std::unique_ptr<InputFile> OpenInputFile(const TextString& name) override;
-    std::optional<FileIdentity> IdentifyFile(const TextString& name) override;
 
 private:
     friend class FakeInputFile;
     void Record(const std::string& call);
     static std::string Key(const std::string& path);
+    // Whether the source can be moved at all: it exists and nobody holds it
+    // in a way that keeps it from being renamed.
+    std::map<std::string, File>::iterator MovableSource(const TextString& existingName);
 
     std::map<std::string, File> files_;
     std::multiset<std::string> openStreams_;  // keys of files held by our own streams
     std::set<FileHandle> openHandles_;
     FileHandle nextHandle_ = 100;
-    std::uint64_t nextId_ = 1;
     std::size_t platformCalls_ = 0;
 };

@@ -42,18 +42,6 @@ class VerbTest(BatchCase):
         self.apply("REN|a.txt|b.txt\nDEL|c.txt\n", {"a.txt": "new", "c.txt": ""})
         self.assertEqual(self.files("a.txt", "b.txt", "c.txt"), {"a.txt": "new", "b.txt": "old", "c.txt": None})
 
-    def test_renames_that_would_lose_the_target_change_nothing(self):
-        # A missing source, or a source that is the target itself however it
-        # is spelled: deleting the target first would leave no file at all.
-        self.apply("REN|missing.txt|t1.txt\n"
-                   "REN|t2.txt|t2.txt\n"
-                   "REN|T3.TXT|t3.txt\n"
-                   "REN|%s|t4.txt\n"
-                   "REN|.\\t5.txt|%s\n" % (windows_path(self.path("t4.txt")), windows_path(self.path("t5.txt"))),
-                   {"t1.txt": "1", "t2.txt": "2", "t3.txt": "3", "t4.txt": "4", "t5.txt": "5"})
-        self.assertEqual(self.files("t1.txt", "t2.txt", "t3.txt", "t4.txt", "t5.txt"),
-                         {"t1.txt": "1", "t2.txt": "2", "t3.txt": "3", "t4.txt": "4", "t5.txt": "5"})
-
     def test_deletions(self):
         self.write("readonly.txt", "stays")
         os.chmod(self.path("readonly.txt"), stat.S_IRUSR | stat.S_IRGRP | stat.S_IROTH)

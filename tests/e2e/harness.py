@@ -41,7 +41,7 @@ def windows_path(path):
 
 _CALL = re.compile(r"^([0-9a-f]+):Call (\w+)\.(\w+)\((.*)\) ret=[0-9a-f]+$")
 _RET = re.compile(r"^([0-9a-f]+):Ret  (\w+)\.(\w+)\(\) retval=([0-9a-f]+) ret=[0-9a-f]+$")
-_ARG = re.compile(r'[0-9a-f]+ "((?:[^"\\]|\\.)*)"|([0-9a-f]+)')
+_ARG = re.compile(r'[0-9a-f]+ L?"((?:[^"\\]|\\.)*)"|([0-9a-f]+)')
 _ESCAPES = {"n": "\n", "r": "\r", "t": "\t", "\\": "\\", '"': '"'}
 
 

@@ -5,6 +5,8 @@ import unittest
 
 from harness import LunmarkCase, windows_path
 
+INVALID_HANDLE = 0xFFFFFFFF
+
 
 class BatchCase(LunmarkCase):
     def apply(self, batch, files, expect_exit=0):
@@ -130,6 +132,24 @@ class BatchFileTest(BatchCase):
         self.assertEqual(run.boxes, ["Error reading batch file: %s" % windows_path(self.path("batch.txt"))])
         self.assertTrue(self.exists("a.txt"))
         self.assertEqual(self.read("batch.txt"), "DEL|a.txt\n")
+
+    def test_read_error_keeps_the_batch_file_and_closes_it_before_the_box(self):
+        # Wine opens this as a file whose first read fails.
+        batch = "Z:\\proc\\self\\mem"
+        run = self.run_lunmark(windows_path(self.exe), "s.susp", batch)
+        self.assertEqual(run.exit_code, 1)
+        self.assertEqual(run.events, [("box", "Error reading batch file: " + batch),
+                                      ("restart", '"%s" --suspfile="s.susp"' % windows_path(self.exe))])
+        self.assertEqual(run.named("DeleteFileA"), [])
+        self.assertIsNotNone(self.restart_record())
+        # The stream did open it (the runtime opens with CreateFileW); its read
+        # failed, and its handle was closed before the box held the run.
+        (opened,) = [c for c in run.named("CreateFileW") if c.args[0] == batch]
+        self.assertNotEqual(opened.result, INVALID_HANDLE)
+        after = run.calls[run.calls.index(opened) + 1:]
+        self.assertEqual([c.name if c.name == "MessageBoxA" else (c.name, c.result) for c in after
+                          if c.name == "MessageBoxA" or c.args[:1] == [opened.result]],
+                         [("ReadFile", 0), ("CloseHandle", 1), "MessageBoxA"])
 
     def test_long_line_and_many_lines(self):
         long_name = "x" * 200

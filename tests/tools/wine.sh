@@ -25,8 +25,9 @@ start)
     fi
     wine wineboot -i </dev/null >/dev/null 2>&1
     # Tracing of these calls is switched on per run with WINEDEBUG=+relay.
+    # The runtime's file streams open, read and close with the W and handle calls.
     wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ /f \
-        /d 'user32.MessageBoxA;kernel32.CreateProcessA;kernel32.Sleep;kernel32.MoveFileA;kernel32.CreateFileA;kernel32.DeleteFileA' \
+        /d 'user32.MessageBoxA;kernel32.CreateProcessA;kernel32.Sleep;kernel32.MoveFileA;kernel32.CreateFileA;kernel32.DeleteFileA;kernel32.CreateFileW;kernel32.ReadFile;kernel32.CloseHandle' \
         </dev/null >/dev/null 2>&1
     touch "$ready"
     ;;

@@ -17,6 +17,7 @@ WINE = "/usr/lib/wine/wine64" if os.path.exists("/usr/lib/wine/wine64") else "wi
 LUNMARK = os.path.join(BUILD_DIR, "lunmark.exe")
 FAKE_UPDATER = os.path.join(BUILD_DIR, "tests", "tools", "fake_updater.exe")
 HOLDER = os.path.join(BUILD_DIR, "tests", "tools", "holder.exe")
+PLAIN_START = os.path.join(BUILD_DIR, "tests", "tools", "plain_start.exe")
 WORK_DIR = os.path.join(BUILD_DIR, "e2e-work")
 WINE_SH = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools", "wine.sh")
 
@@ -40,7 +41,7 @@ def windows_path(path):
 
 _CALL = re.compile(r"^([0-9a-f]+):Call (\w+)\.(\w+)\((.*)\) ret=[0-9a-f]+$")
 _RET = re.compile(r"^([0-9a-f]+):Ret  (\w+)\.(\w+)\(\) retval=([0-9a-f]+) ret=[0-9a-f]+$")
-_ARG = re.compile(r'[0-9a-f]+ "((?:[^"\\]|\\.)*)"|([0-9a-f]+)')
+_ARG = re.compile(r'[0-9a-f]+ L?"((?:[^"\\]|\\.)*)"|([0-9a-f]+)')
 _ESCAPES = {"n": "\n", "r": "\r", "t": "\t", "\\": "\\", '"': '"'}
 
 
@@ -177,19 +178,38 @@ class LunmarkCase(unittest.TestCase):
         return self.run_lunmark(windows_path(self.exe), susp, windows_path(self.path(batch_name)),
                                 **options)
 
-    def restart_record(self, timeout=20):
-        """How the stand-in updater was started again: (commandLine, argv)."""
+    def _record_lines(self, timeout):
         deadline = time.monotonic() + timeout
         while not os.path.exists(self.record_path):
             if time.monotonic() > deadline:
                 return None
             time.sleep(0.05)
         with open(self.record_path, "rb") as f:
-            lines = f.read().decode("latin-1").split("\n")
+            return f.read().decode("latin-1").split("\n")
+
+    def restart_record(self, timeout=20):
+        """How the stand-in updater was started again: (commandLine, argv)."""
+        lines = self._record_lines(timeout)
+        if lines is None:
+            return None
         command_line = lines[0][len("commandLine="):]
         argc = int(lines[1][len("argc="):])
         argv = [lines[2 + i].split("=", 1)[1] for i in range(argc)]
         return command_line, argv
+
+    def startup_record(self, timeout=20):
+        """What GetStartupInfoA gave the stand-in updater: field name -> text."""
+        lines = self._record_lines(timeout)
+        if lines is None:
+            return None
+        prefix = "startup."
+        return dict(line[len(prefix):].split("=", 1) for line in lines if line.startswith(prefix))
+
+    def plain_start(self, command_line):
+        """Starts `command_line` with a STARTUPINFOA that has only its size set."""
+        subprocess.run([WINE, PLAIN_START, command_line], cwd=self.dir, env=wine_env(False),
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=60, check=True)
 
     def assert_not_restarted(self, wait=1.0):
         time.sleep(wait)

@@ -1,9 +1,12 @@
 """Applying the batch file on real files under Wine."""
 import os
 import stat
+import time
 import unittest
 
 from harness import LunmarkCase, windows_path
+
+INVALID_HANDLE = 0xFFFFFFFF
 
 
 class BatchCase(LunmarkCase):
@@ -118,6 +121,51 @@ class BatchFileTest(BatchCase):
         self.assertEqual(run.boxes, ["Error reading batch file: %s" % windows_path(self.path("batch.txt"))])
         self.assertTrue(self.exists("a.txt"))
         self.assertEqual(self.read("batch.txt"), "DEL|a.txt\n")
+
+    def test_read_error_keeps_the_batch_file_and_closes_it_before_the_box(self):
+        # Wine opens this as a file whose first read fails.
+        batch = "Z:\\proc\\self\\mem"
+        run = self.run_lunmark(windows_path(self.exe), "s.susp", batch)
+        self.assertEqual(run.exit_code, 1)
+        self.assertEqual(run.events, [("box", "Error reading batch file: " + batch),
+                                      ("restart", '"%s" --suspfile="s.susp"' % windows_path(self.exe))])
+        self.assertEqual(run.named("DeleteFileA"), [])
+        self.assertIsNotNone(self.restart_record())
+        # The stream did open it (the runtime opens with CreateFileW); its read
+        # failed, and its handle was closed before the box held the run.
+        (opened,) = [c for c in run.named("CreateFileW") if c.args[0] == batch]
+        self.assertNotEqual(opened.result, INVALID_HANDLE)
+        after = run.calls[run.calls.index(opened) + 1:]
+        self.assertEqual([c.name if c.name == "MessageBoxA" else (c.name, c.result) for c in after
+                          if c.name == "MessageBoxA" or c.args[:1] == [opened.result]],
+                         [("ReadFile", 0), ("CloseHandle", 1), "MessageBoxA"])
+
+    def test_batch_file_held_for_writing_by_another_process(self):
+        # The holder shares reading and writing, so the batch file opens and
+        # is applied; its deletion depends on the holder sharing deletion too.
+        for share, deleted, stays in (("rw", 0, True), ("rwd", 1, False)):
+            with self.subTest(share=share):
+                self.write("batch.txt", "DEL|a.txt\n")
+                self.write("a.txt", "")
+                holder = self.hold(self.path("batch.txt"), "rw", share, 15000)
+                run = self.run_batch()
+                self.assertEqual(run.exit_code, 0)
+                self.assertEqual(run.boxes, [])
+                self.assertFalse(self.exists("a.txt"))
+                (delete,) = [c for c in run.named("DeleteFileA") if c.args[0] == windows_path(self.path("batch.txt"))]
+                self.assertEqual(delete.result, deleted)
+                holder.kill()
+                holder.wait()
+                if stays:
+                    self.assertEqual(self.read("batch.txt"), "DEL|a.txt\n")
+                    os.remove(self.path("batch.txt"))
+                else:
+                    # The deletion takes effect once the holder has let go; Wine's
+                    # server closes a killed process's handles just after it ends.
+                    deadline = time.monotonic() + 10
+                    while self.exists("batch.txt") and time.monotonic() < deadline:
+                        time.sleep(0.02)
+                    self.assertFalse(self.exists("batch.txt"))
 
     def test_long_line_and_many_lines(self):
         long_name = "x" * 200

@@ -60,6 +60,21 @@ class RestartTest(LunmarkCase):
         self.assertEqual(argv, [windows_path(self.exe), "--suspfile=C:\\Users\\me\\my susp\\tvk.susp"])
         self.assertFalse(self.exists("batch.txt"))
 
+    def test_restarted_updater_gets_a_plain_startup_info(self):
+        # Under Wine every field reaches the new process as its starter set it;
+        # two are filled in when left empty (the title with the program's
+        # path, the desktop with ""). A reference start of the same command
+        # line with only `cb` set shows what a zeroed STARTUPINFOA gives.
+        self.write("batch.txt", "")
+        run = self.run_batch()
+        self.assertEqual(run.exit_code, 0)
+        restarted = self.startup_record()
+        os.remove(self.record_path)
+        self.plain_start(run.named("CreateProcessA")[0].args[1])
+        self.assertEqual(restarted, self.startup_record())
+        self.assertEqual((restarted["dwFlags"], restarted["wShowWindow"], restarted["cbReserved2"]),
+                         ("0", "0", "0"))
+
     def test_paths_pass_unchanged(self):
         for susp, argument in (("", "--suspfile="), ("*.txt", "--suspfile=*.txt"),
                                ("100% sure", "--suspfile=100% sure")):

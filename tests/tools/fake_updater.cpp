@@ -6,6 +6,30 @@
 #include <cstdio>
 #include <string>
 
+namespace {
+
+// What the parent's STARTUPINFOA left for this process, one "startup.NAME="
+// line each; a missing text is recorded as "(null)".
+void RecordStartupInfo(std::FILE* out) {
+    STARTUPINFOA info;
+    GetStartupInfoA(&info);
+    const auto text = [](const char* value) { return value ? value : "(null)"; };
+    std::fprintf(out, "startup.dwFlags=%lu\n", static_cast<unsigned long>(info.dwFlags));
+    std::fprintf(out, "startup.wShowWindow=%u\n", static_cast<unsigned>(info.wShowWindow));
+    std::fprintf(out, "startup.lpTitle=%s\n", text(info.lpTitle));
+    std::fprintf(out, "startup.lpDesktop=%s\n", text(info.lpDesktop));
+    std::fprintf(out, "startup.cbReserved2=%u\n", static_cast<unsigned>(info.cbReserved2));
+    std::fprintf(out, "startup.dwX=%lu\n", static_cast<unsigned long>(info.dwX));
+    std::fprintf(out, "startup.dwY=%lu\n", static_cast<unsigned long>(info.dwY));
+    std::fprintf(out, "startup.dwXSize=%lu\n", static_cast<unsigned long>(info.dwXSize));
+    std::fprintf(out, "startup.dwYSize=%lu\n", static_cast<unsigned long>(info.dwYSize));
+    std::fprintf(out, "startup.dwXCountChars=%lu\n", static_cast<unsigned long>(info.dwXCountChars));
+    std::fprintf(out, "startup.dwYCountChars=%lu\n", static_cast<unsigned long>(info.dwYCountChars));
+    std::fprintf(out, "startup.dwFillAttribute=%lu\n", static_cast<unsigned long>(info.dwFillAttribute));
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     char self[MAX_PATH * 4];
     const DWORD length = GetModuleFileNameA(nullptr, self, sizeof self);
@@ -17,6 +41,7 @@ int main(int argc, char** argv) {
     std::fprintf(out, "commandLine=%s\n", GetCommandLineA());
     std::fprintf(out, "argc=%d\n", argc);
     for (int i = 0; i < argc; ++i) std::fprintf(out, "argv[%d]=%s\n", i, argv[i]);
+    RecordStartupInfo(out);
     std::fclose(out);
     // Renamed into place once complete, so a reader never sees half a record.
     return MoveFileA(partial.c_str(), record.c_str()) ? 0 : 2;

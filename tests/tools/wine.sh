@@ -18,17 +18,18 @@ case "$command" in
 start)
     mkdir -p "$WINEPREFIX"
     ready="$WINEPREFIX/.lunmark-ready"
-    # Tracing of these calls is switched on per run with WINEDEBUG=+relay.
-    relay='user32.MessageBoxA;kernel32.CreateProcessA;kernel32.Sleep;kernel32.MoveFileA;kernel32.MoveFileExA;kernel32.CreateFileA;kernel32.DeleteFileA'
     # Fails when this prefix's server already runs: then only a prefix that
-    # was never finished, or that traces other calls, needs the rest.
-    if ! wineserver -p </dev/null >/dev/null 2>&1 && [ "$(cat "$ready" 2>/dev/null)" = "$relay" ]; then
+    # was never finished needs the rest.
+    if ! wineserver -p </dev/null >/dev/null 2>&1 && [ -f "$ready" ]; then
         exit 0
     fi
     wine wineboot -i </dev/null >/dev/null 2>&1
-    wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ /f /d "$relay" \
+    # Tracing of these calls is switched on per run with WINEDEBUG=+relay.
+    # The runtime's file streams open, read and close with the W and handle calls.
+    wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ /f \
+        /d 'user32.MessageBoxA;kernel32.CreateProcessA;kernel32.Sleep;kernel32.MoveFileA;kernel32.MoveFileExA;kernel32.CreateFileA;kernel32.DeleteFileA;kernel32.CreateFileW;kernel32.ReadFile;kernel32.CloseHandle' \
         </dev/null >/dev/null 2>&1
-    printf '%s' "$relay" >"$ready"
+    touch "$ready"
     ;;
 stop)
     wineserver -k </dev/null >/dev/null 2>&1 || true

@@ -94,4 +94,16 @@ TEST_F(ProcessBatchFileTest, ReadErrorKeepsTheBatchFileAndAppliesNoCutLine) {
               (Calls{"MessageBoxA Error reading batch file: batch.txt | lunmark | 10"}));
 }
 
+TEST_F(ProcessBatchFileTest, ReadErrorClosesTheBatchFileBeforeTheBox) {
+    // The box holds the run: until the batch file is closed, nobody can delete
+    // or replace it.
+    platform.AddFile("batch.txt", "DEL|a.txt\n");
+    platform.AddFile("a.txt");
+    platform.readErrorAfter = 0;
+    EXPECT_EQ(ProcessBatchFile(platform, "tvk.exe", "batch.txt"), 1);
+    EXPECT_EQ(platform.calls,
+              Then(kFreeWait, {"OpenInputFile batch.txt", "Close batch.txt",
+                               "MessageBoxA Error reading batch file: batch.txt | lunmark | 10"}));
+}
+
 }  // namespace

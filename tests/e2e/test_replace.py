@@ -2,6 +2,7 @@
 under Wine: the source takes the target's place, or both stay as they were."""
 import os
 import shutil
+import stat
 import tempfile
 import unittest
 
@@ -36,8 +37,9 @@ class ReplaceTest(BatchCase):
             with self.subTest(name):
                 self.write("a.txt", "new")
                 self.write("b.txt", "old")
-                holder = self.hold(self.path(path), access, share, 4000)
+                holder = self.hold(self.path(path), access, share, 6000)
                 run = self.apply("REN|a.txt|b.txt\n", {})
+                self.assertIsNone(holder.poll(), "the holder let go before the run ended")
                 holder.wait()
                 self.assertEqual(self.files("a.txt", "b.txt"), {"a.txt": "new", "b.txt": "old"})
                 self.assertEqual(self.moves(run), [("MoveFileExA", "a.txt", "b.txt", REPLACE_FLAGS, 0)])
@@ -63,12 +65,15 @@ class ReplaceTest(BatchCase):
         self.assertEqual(sorted(os.listdir(self.dir)),
                          ["my app", "t1.txt", "t2.txt", "t3.txt", "t4.txt", "t5.txt", "trace.txt"])
 
-    def test_a_folder_or_a_second_link_as_source_loses_nothing(self):
+    def test_a_folder_a_second_link_or_a_read_only_target_loses_nothing(self):
         os.makedirs(self.path("folder"))
         self.write("folder/inside.txt", "inside")
         self.write("one.txt", "shared")
         os.link(self.path("one.txt"), self.path("two.txt"))
-        self.apply("REN|folder|b.txt\nREN|one.txt|two.txt\n", {"b.txt": "old"})
+        self.write("c.txt", "new")
+        self.write("d.txt", "old")
+        os.chmod(self.path("d.txt"), stat.S_IRUSR)
+        self.apply("REN|folder|b.txt\nREN|one.txt|two.txt\nREN|c.txt|d.txt\n", {"b.txt": "old"})
         # Windows refuses the replace flag with a folder; Wine replaces the
         # file with the folder. Either way the source is whole somewhere.
         if os.path.isdir(self.path("b.txt")):
@@ -80,6 +85,9 @@ class ReplaceTest(BatchCase):
         # Wine keeps both links of one file; Windows may drop the source's.
         self.assertEqual(self.files("two.txt"), {"two.txt": "shared"})
         self.assertIn(self.files("one.txt"), ({"one.txt": "shared"}, {"one.txt": None}))
+        # Windows refuses to replace a read-only file; Wine replaces it.
+        self.assertIn(self.files("c.txt", "d.txt"), ({"c.txt": "new", "d.txt": "old"},
+                                                     {"c.txt": None, "d.txt": "new"}))
 
     def test_replace_across_volumes(self):
         # /dev/shm is another file system: the replace copies, then deletes the source.

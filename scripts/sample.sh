@@ -50,4 +50,9 @@ sh "$wine_sh" stop "$prefix"
 echo "Exit code: $status"
 echo "After:"; show
 echo "The updater was started again as:"
-sed 's/^/  /' "$app/tvk.exe.record" 2>/dev/null || echo "  (not started)"
+# Its command line and arguments; the start-up information is for the tests.
+if [ -f "$app/tvk.exe.record" ]; then
+    grep -v '^startup\.' "$app/tvk.exe.record" | sed 's/^/  /'
+else
+    echo "  (not started)"
+fi

@@ -141,10 +141,13 @@ def write_memory_batches(folder):
     return batches
 
 
-def bench_memory(runner, lunmark, fake_updater, work, repeats):
+def bench_memory(runner, lunmark, fake_updater, work, repeats, cases):
     folder = os.path.join(work, "memory")
     shutil.rmtree(folder, ignore_errors=True)
-    templates = write_memory_batches(os.path.join(folder, "templates"))
+    # The empty run is what the others are measured against.
+    templates = {name: batch for name, batch
+                 in write_memory_batches(os.path.join(folder, "templates")).items()
+                 if name == "empty" or name in cases}
     updater = Updater(os.path.join(folder, "app"), fake_updater)
     batch = os.path.join(folder, "batch.txt")
     peaks = {name: [] for name in templates}
@@ -160,10 +163,11 @@ def bench_memory(runner, lunmark, fake_updater, work, repeats):
     for name, (_, what) in templates.items():
         print("  %-36s %9.1f MiB   runs: %s KiB" % (
             what, median(peaks[name]) / 1024, ", ".join(str(p) for p in peaks[name])))
-    growth = median(peaks["short"]) - empty
-    print("  short lines: growth over the empty run  %+.0f KiB   (goal: at most 1024 KiB)"
-          % growth)
-    for name in ("long", "dense"):
+    if "short" in peaks:
+        growth = median(peaks["short"]) - empty
+        print("  short lines: growth over the empty run  %+.0f KiB   (goal: at most 1024 KiB)"
+              % growth)
+    for name in [name for name in ("long", "dense") if name in peaks]:
         multiple = (median(peaks[name]) - empty) * 1024 / LONG_LINE_BYTES
         print("  %-5s line: (peak - empty) / 50 MiB  %.2f       (goal: at most 4)"
               % (name, multiple))
@@ -178,11 +182,13 @@ LINES_PER_FOLDER = 100
 
 
 class Scenario:
-    """A timed batch file: its lines, the files of the tree they work on, and
-    the tree they must leave behind (final path -> the path it had before)."""
+    """A timed batch file: its name for --only, its lines, the files of the
+    tree they work on, and the tree they must leave behind (final path -> the
+    path it had before)."""
 
-    def __init__(self, title, lines, files, after):
-        self.title, self.lines, self.files, self.after = title, lines, files, after
+    def __init__(self, name, title, lines, files, after):
+        self.name, self.title = name, title
+        self.lines, self.files, self.after = lines, files, after
 
 
 def folders(tree):
@@ -208,7 +214,7 @@ def real_work(tree):
             # A line that does nothing.
             lines.append("NOOP|%s" % windows_path(name("n")))
     after = {path[:-len(".new")]: path for path in files if path.endswith(".new")}
-    return Scenario("%d lines over %d real files in %d folders, a fifth each: REN over an"
+    return Scenario("real-work", "%d lines over %d real files in %d folders, a fifth each: REN over an"
                     " existing file, REN to a new name, DEL of a file, DEL of a missing file,"
                     " a line that does nothing" % (len(lines), len(files), FOLDERS),
                     lines, files, after)
@@ -221,7 +227,7 @@ def cheap_lines(tree):
         for g in range(LINES_PER_FOLDER // 2):
             lines.append("DEL|%s" % windows_path(os.path.join(folder, "m%02d" % g)))
             lines.append("NOOP|%s" % windows_path(os.path.join(folder, "n%02d" % g)))
-    return Scenario("%d cheap lines: half DEL of a missing file, half lines that do nothing"
+    return Scenario("cheap", "%d cheap lines: half DEL of a missing file, half lines that do nothing"
                     % len(lines), lines, [], {})
 
 
@@ -256,12 +262,12 @@ def write_batch(path, lines):
         f.write("".join(line + "\r\n" for line in lines).encode("latin-1"))
 
 
-def bench_time(runner, lunmark, minimal_loop, fake_updater, work, repeats):
+def bench_time(runner, lunmark, minimal_loop, fake_updater, work, repeats, cases):
     folder = os.path.join(work, "time")
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
     tree = os.path.join(folder, "tree")
-    scenarios = [real_work(tree), cheap_lines(tree)]
+    scenarios = [s for s in (real_work(tree), cheap_lines(tree)) if s.name in cases]
     templates = [os.path.join(folder, "lines%d.txt" % i) for i in range(len(scenarios))]
     for template, scenario in zip(templates, scenarios):
         write_batch(template, scenario.lines)
@@ -337,13 +343,43 @@ def bench_time(runner, lunmark, minimal_loop, fake_updater, work, repeats):
     shutil.rmtree(folder)
 
 
+# ---------------------------------------------------------------- the run
+
+# The benchmark's parts and their cases, in the order they run, by the names
+# that --only takes.
+PARTS = {
+    "memory": ["empty", "short", "long", "dense"],
+    "time": ["real-work", "cheap"],
+}
+
+
+def chosen_cases(parser, only):
+    """The cases to run, by part, from the names given to --only (all when
+    none were given): a part's name stands for all of its cases."""
+    if not only:
+        return dict(PARTS)
+    names = {name.strip() for names in only for name in names.split(",") if name.strip()}
+    known = set(PARTS) | {case for cases in PARTS.values() for case in cases}
+    unknown = names - known
+    if unknown:
+        parser.error("--only: no part or case named %s; the parts and their cases: %s" % (
+            ", ".join(sorted(unknown)),
+            "; ".join("%s: %s" % (part, ", ".join(cases)) for part, cases in PARTS.items())))
+    return {part: [case for case in cases if part in names or case in names]
+            for part, cases in PARTS.items()}
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--win64", required=True, help="the win64 build folder")
     parser.add_argument("--bench", required=True, help="the benchmark's own build folder")
     parser.add_argument("--memory-runs", type=int, default=3)
     parser.add_argument("--time-runs", type=int, default=5)
+    parser.add_argument("--only", action="append", metavar="NAME[,NAME...]",
+                        help="run only these parts or cases: %s" % "; ".join(
+                            "%s: %s" % (part, ", ".join(cases)) for part, cases in PARTS.items()))
     args = parser.parse_args()
+    cases = chosen_cases(parser, args.only)
     # The programs run in folders of their own: every path is made absolute.
     args.win64, args.bench = os.path.abspath(args.win64), os.path.abspath(args.bench)
 
@@ -361,8 +397,11 @@ def main():
                                stdout=subprocess.DEVNULL, stderr=runner.log)
     try:
         warm_up(runner, lunmark, fake_updater, work)
-        bench_memory(runner, lunmark, fake_updater, work, args.memory_runs)
-        bench_time(runner, lunmark, minimal_loop, fake_updater, work, args.time_runs)
+        if cases["memory"]:
+            bench_memory(runner, lunmark, fake_updater, work, args.memory_runs, cases["memory"])
+        if cases["time"]:
+            bench_time(runner, lunmark, minimal_loop, fake_updater, work, args.time_runs,
+                       cases["time"])
     finally:
         desktop.stdin.close()
         desktop.wait()

@@ -1,7 +1,13 @@
 #!/bin/sh
 # Lunmark's benchmarks, separate from the tests: they print figures and assert
 # nothing about time or memory.
-#   sh bench/run.sh [--memory-runs N] [--time-runs N]
+#   sh bench/run.sh [--memory-runs N] [--time-runs N] [--only NAME[,NAME...]]
+# --only runs only the parts or cases named, e.g. `--only time` or
+# `--only long,cheap`; a part's name stands for all of its cases:
+#   memory: empty, short, long, dense
+#   time:   real-work, cheap
+# The runs on an empty batch file, which the figures are measured against, are
+# made whatever is chosen.
 # Builds the 64-bit program and the stand-in updater (win64 preset), the
 # benchmark's own helpers in build/bench, then runs the real program under
 # Wine in a Wine prefix of the benchmark's own (build/bench/wineprefix):

@@ -4,7 +4,9 @@ benchmark, since its figures would mean nothing.
 
 Memory: the peak resident set of the real lunmark.exe under Wine, as the
 kernel's high-water mark of the Wine process (see measure.cpp), on an empty
-batch file, on 1,000,000 short lines and on single lines of 50 MiB.
+batch file, on 1,000,000 short lines and on single lines of 50 MiB: two with a
+verb that does nothing, a DEL line and a REN line. Then path_calls.exe shows
+what a 50 MiB path costs in each call that such a line hands it to.
 
 Time: the real program on batch files of 100,000 lines, one over a tree of
 real files and one of cheap lines, against minimal_loop.exe, which makes the
@@ -138,10 +140,35 @@ def write_memory_batches(folder):
     with open(path, "wb") as f:
         f.write(b"NOOP" + b"|a" * ((LONG_LINE_BYTES - len(b"NOOP")) // 2) + b"\r\n")
     batches["dense"] = (path, "one 50 MiB line NOOP|a|a|a...")
+
+    # Real verbs on paths that name nothing (see absent_name): the existence
+    # test fails, so the DEL line deletes nothing and the REN line's move
+    # fails; the paths are copied and converted all the same.
+    path = os.path.join(folder, "del.txt")
+    with open(path, "wb") as f:
+        f.write(b"DEL|" + absent_name(b"absent-", LONG_LINE_BYTES) + b"\r\n")
+    batches["del"] = (path, "one line DEL|<50 MiB path>")
+    path = os.path.join(folder, "ren.txt")
+    with open(path, "wb") as f:
+        f.write(b"REN|" + absent_name(b"absent-source-", LONG_LINE_BYTES // 2) + b"|"
+                + absent_name(b"absent-target-", LONG_LINE_BYTES // 2) + b"\r\n")
+    batches["ren"] = (path, "one line REN|<25 MiB path>|<25 MiB path>")
     return batches
 
 
-def bench_memory(runner, lunmark, fake_updater, work, repeats, cases):
+def absent_name(stem, length):
+    """A relative file name of `length` bytes that names nothing in the folder
+    of the memory runs.
+
+    Each name is one component, far longer than any file name can be, and no
+    start of it names a file either: Wine's ANSI file calls see a path of
+    more than 65535 bytes as its first (length mod 65536) bytes. The lengths
+    used here are multiples of 65536, which those calls see as empty."""
+    assert length % 65536 == 0
+    return stem + b"x" * (length - len(stem))
+
+
+def bench_memory(runner, lunmark, path_calls, fake_updater, work, repeats, cases):
     folder = os.path.join(work, "memory")
     shutil.rmtree(folder, ignore_errors=True)
     # The empty run is what the others are measured against.
@@ -154,14 +181,18 @@ def bench_memory(runner, lunmark, fake_updater, work, repeats, cases):
     for _ in range(repeats):
         for name, (template, _) in templates.items():
             shutil.copyfile(template, batch)
+            before = read_tree(folder)
             peak, _, _ = run_lunmark(runner, lunmark, updater, batch, folder)
+            del before[batch]
+            if read_tree(folder) != before:
+                sys.exit("lunmark changed the files of the memory runs on %s" % template)
             peaks[name].append(peak)
 
     empty = median(peaks["empty"])
     print("Peak memory of lunmark.exe under Wine (peak resident set, median of %d runs)"
           % repeats)
     for name, (_, what) in templates.items():
-        print("  %-36s %9.1f MiB   runs: %s KiB" % (
+        print("  %-41s %9.1f MiB   runs: %s KiB" % (
             what, median(peaks[name]) / 1024, ", ".join(str(p) for p in peaks[name])))
     if "short" in peaks:
         growth = median(peaks["short"]) - empty
@@ -171,8 +202,51 @@ def bench_memory(runner, lunmark, fake_updater, work, repeats, cases):
         multiple = (median(peaks[name]) - empty) * 1024 / LONG_LINE_BYTES
         print("  %-5s line: (peak - empty) / 50 MiB  %.2f       (goal: at most 4)"
               % (name, multiple))
+    for name in [name for name in ("del", "ren") if name in peaks]:
+        multiple = (median(peaks[name]) - empty) * 1024 / LONG_LINE_BYTES
+        print("  %-5s line: (peak - empty) / 50 MiB  %.2f       (the line's own copies and"
+              " the conversions of its paths; see below)" % (name, multiple))
     print()
+    if "path-calls" in cases:
+        bench_path_calls(runner, path_calls, folder, repeats)
     shutil.rmtree(folder)
+
+
+PATH_CALLS = [
+    ("ifstream", "a std::ifstream opened on it (msvcrt's fopen)"),
+    ("widen", "msvcrt's first step: MultiByteToWideChar to a buffer"),
+    ("ntpath", "that, then ntdll's RtlDosPathNameToNtPathName_U"),
+    ("createfilea", "CreateFileA"),
+    ("deletefilea", "DeleteFileA"),
+    ("movefilea", "MoveFileA"),
+]
+
+
+def bench_path_calls(runner, path_calls, folder, repeats):
+    """What each call takes for a long path on its own, over a program that
+    only holds the path (see path_calls.cpp)."""
+    calls = [("none", "")] + PATH_CALLS
+    peaks = {call: [] for call, _ in calls}
+    for _ in range(repeats):
+        for call, _ in calls:
+            before = read_tree(folder)
+            peak, _, _, code = runner.run(path_calls, [call, str(LONG_LINE_BYTES)], folder)
+            if code != 0:
+                sys.exit("path_calls %s ended with exit code %d" % (call, code))
+            if read_tree(folder) != before:
+                sys.exit("path_calls %s changed the files of the memory runs" % call)
+            peaks[call].append(peak)
+    alone = median(peaks["none"])
+    print("A 50 MiB path handed to one call under Wine: the peak of a program that makes"
+          " the call, less the peak of one that only holds the path, / 50 MiB"
+          " (median of %d runs; that program: %.1f MiB)" % (repeats, alone / 1024))
+    for call, what in PATH_CALLS:
+        multiple = (median(peaks[call]) - alone) * 1024 / LONG_LINE_BYTES
+        if abs(multiple) < 0.005:
+            multiple = 0.0  # a few KiB of noise either way
+        print("  %-54s %5.2f   runs: %s KiB" % (
+            what, multiple, ", ".join(str(p) for p in peaks[call])))
+    print()
 
 
 # ---------------------------------------------------------------- time
@@ -248,7 +322,7 @@ def make_tree(tree, files):
 
 
 def read_tree(tree):
-    """Inode numbers of the files in the tree, by path."""
+    """Inode numbers of the files below a folder, by path."""
     files = {}
     for folder, _, names in os.walk(tree):
         for name in names:
@@ -348,7 +422,7 @@ def bench_time(runner, lunmark, minimal_loop, fake_updater, work, repeats, cases
 # The benchmark's parts and their cases, in the order they run, by the names
 # that --only takes.
 PARTS = {
-    "memory": ["empty", "short", "long", "dense"],
+    "memory": ["empty", "short", "long", "dense", "del", "ren", "path-calls"],
     "time": ["real-work", "cheap"],
 }
 
@@ -386,6 +460,7 @@ def main():
     lunmark = os.path.join(args.win64, "lunmark.exe")
     fake_updater = os.path.join(args.win64, "tests", "tools", "fake_updater.exe")
     minimal_loop = os.path.join(args.bench, "minimal_loop.exe")
+    path_calls = os.path.join(args.bench, "path_calls.exe")
     work = os.path.join(args.bench, "work")
     os.makedirs(work, exist_ok=True)
     runner = Runner(os.path.join(args.bench, "measure"), os.path.join(args.bench, "wineprefix"),
@@ -398,7 +473,8 @@ def main():
     try:
         warm_up(runner, lunmark, fake_updater, work)
         if cases["memory"]:
-            bench_memory(runner, lunmark, fake_updater, work, args.memory_runs, cases["memory"])
+            bench_memory(runner, lunmark, path_calls, fake_updater, work, args.memory_runs,
+                         cases["memory"])
         if cases["time"]:
             bench_time(runner, lunmark, minimal_loop, fake_updater, work, args.time_runs,
                        cases["time"])

@@ -9,10 +9,11 @@ verb that does nothing, a DEL line and a REN line. Then path_calls.exe shows
 what a 50 MiB path costs in each call that such a line hands it to.
 
 Time: the real program on batch files of 100,000 lines, one over a tree of
-real files and one of cheap lines, against minimal_loop.exe, which makes the
-same Win32 calls for the same lines on an identical tree. Each program is
-timed from the start of its Wine process to its end, the two alternately,
-and on an empty batch file for the fixed cost of a run.
+real files and one of cheap lines, and on 10,000 REN lines that each replace
+an existing file, against minimal_loop.exe, which makes the same Win32 calls
+for the same lines on an identical tree. Each program is timed from the start
+of its Wine process to its end, the two alternately, and on an empty batch
+file for the fixed cost of a run.
 
 Wine's desktop process is held up for the whole benchmark (keep_desktop.cpp)
 and one run is made first and not counted, so that no run pays a start-up
@@ -256,17 +257,17 @@ LINES_PER_FOLDER = 100
 
 
 class Scenario:
-    """A timed batch file: its name for --only, its lines, the files of the
-    tree they work on, and the tree they must leave behind (final path -> the
-    path it had before)."""
+    """A timed batch file: its name for --only, its lines, the folders and
+    files of the tree they work on, and the tree they must leave behind (final
+    path -> the path it had before)."""
 
-    def __init__(self, name, title, lines, files, after):
+    def __init__(self, name, title, lines, folders, files, after):
         self.name, self.title = name, title
-        self.lines, self.files, self.after = lines, files, after
+        self.lines, self.folders, self.files, self.after = lines, folders, files, after
 
 
-def folders(tree):
-    return [os.path.join(tree, "d%03d" % d) for d in range(FOLDERS)]
+def folders(tree, count=FOLDERS):
+    return [os.path.join(tree, "d%03d" % d) for d in range(count)]
 
 
 def real_work(tree):
@@ -291,7 +292,7 @@ def real_work(tree):
     return Scenario("real-work", "%d lines over %d real files in %d folders, a fifth each: REN over an"
                     " existing file, REN to a new name, DEL of a file, DEL of a missing file,"
                     " a line that does nothing" % (len(lines), len(files), FOLDERS),
-                    lines, files, after)
+                    lines, folders(tree), files, after)
 
 
 def cheap_lines(tree):
@@ -302,23 +303,44 @@ def cheap_lines(tree):
             lines.append("DEL|%s" % windows_path(os.path.join(folder, "m%02d" % g)))
             lines.append("NOOP|%s" % windows_path(os.path.join(folder, "n%02d" % g)))
     return Scenario("cheap", "%d cheap lines: half DEL of a missing file, half lines that do nothing"
-                    % len(lines), lines, [], {})
+                    % len(lines), lines, folders(tree), [], {})
 
 
-def make_tree(tree, files):
-    """Creates the files, empty, and returns their inode numbers by path.
+REPLACE_FOLDERS = 20
+REPLACEMENTS_PER_FOLDER = 500
+
+
+def replacements(tree):
+    """REN lines that each replace an existing file with another, in large
+    folders: the case that a single replacing move makes cheaper."""
+    lines, files, after = [], [], {}
+    for folder in folders(tree, REPLACE_FOLDERS):
+        for n in range(REPLACEMENTS_PER_FOLDER):
+            target = os.path.join(folder, "f%03d" % n)
+            source = target + ".new"
+            files += [source, target]
+            lines.append("REN|%s|%s" % (windows_path(source), windows_path(target)))
+            after[target] = source
+    return Scenario("replace", "%d REN lines, each over an existing file, %d a folder in %d"
+                    " folders" % (len(lines), REPLACEMENTS_PER_FOLDER, REPLACE_FOLDERS),
+                    lines, folders(tree, REPLACE_FOLDERS), files, after)
+
+
+def make_tree(tree, scenario):
+    """Creates the scenario's folders and its files, empty, and returns the
+    files' inode numbers by path.
 
     Empty files: on a file system mounted with discard, freeing a file's data
     blocks costs more than all the rest of a deletion, and would bury the
     cost of the calls under the disk's."""
     shutil.rmtree(tree, ignore_errors=True)
-    for folder in folders(tree):
+    for folder in scenario.folders:
         os.makedirs(folder)
-    for path in files:
+    for path in scenario.files:
         open(path, "wb").close()
     # Writes the tree out now, so that flushing it costs neither program.
     os.sync()
-    return {path: os.stat(path).st_ino for path in files}
+    return {path: os.stat(path).st_ino for path in scenario.files}
 
 
 def read_tree(tree):
@@ -341,7 +363,8 @@ def bench_time(runner, lunmark, minimal_loop, fake_updater, work, repeats, cases
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
     tree = os.path.join(folder, "tree")
-    scenarios = [s for s in (real_work(tree), cheap_lines(tree)) if s.name in cases]
+    scenarios = [s for s in (real_work(tree), cheap_lines(tree), replacements(tree))
+                 if s.name in cases]
     templates = [os.path.join(folder, "lines%d.txt" % i) for i in range(len(scenarios))]
     for template, scenario in zip(templates, scenarios):
         write_batch(template, scenario.lines)
@@ -371,7 +394,7 @@ def bench_time(runner, lunmark, minimal_loop, fake_updater, work, repeats, cases
             times.setdefault((program, "empty"), []).append(run())
         for index, (template, scenario) in enumerate(zip(templates, scenarios)):
             for program, run in order:
-                inodes = make_tree(tree, scenario.files)
+                inodes = make_tree(tree, scenario)
                 shutil.copyfile(template, batch)
                 times.setdefault((program, index), []).append(run())
                 # Each file must have ended where the batch file sends it.
@@ -423,7 +446,7 @@ def bench_time(runner, lunmark, minimal_loop, fake_updater, work, repeats, cases
 # that --only takes.
 PARTS = {
     "memory": ["empty", "short", "long", "dense", "del", "ren", "path-calls"],
-    "time": ["real-work", "cheap"],
+    "time": ["real-work", "cheap", "replace"],
 }
 
 

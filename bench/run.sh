@@ -5,7 +5,7 @@
 # --only runs only the parts or cases named, e.g. `--only time` or
 # `--only long,cheap`; a part's name stands for all of its cases:
 #   memory: empty, short, long, dense, del, ren, path-calls
-#   time:   real-work, cheap
+#   time:   real-work, cheap, replace
 # The runs on an empty batch file, which the figures are measured against, are
 # made whatever is chosen.
 # Builds the 64-bit program and the stand-in updater (win64 preset), the
@@ -14,9 +14,9 @@
 # - peak memory on an empty batch file, on 1,000,000 short lines and on single
 #   lines of 50 MiB, one of them a DEL line of one path, one a REN line of two,
 #   and what a path of 50 MiB takes in each of the calls that such lines make;
-# - the cost per line of the batch phase on 100,000 lines over real files and
-#   on 100,000 cheap lines, against a minimal loop that makes the same Win32
-#   calls.
+# - the cost per line of the batch phase on 100,000 lines over real files, on
+#   100,000 cheap lines and on 10,000 REN lines over existing files, against a
+#   minimal loop that makes the same Win32 calls.
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)

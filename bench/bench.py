@@ -4,13 +4,16 @@ benchmark, since its figures would mean nothing.
 
 Memory: the peak resident set of the real lunmark.exe under Wine, as the
 kernel's high-water mark of the Wine process (see measure.cpp), on an empty
-batch file, on 1,000,000 short lines and on single lines of 50 MiB.
+batch file, on 1,000,000 short lines and on single lines of 50 MiB: two with a
+verb that does nothing, a DEL line and a REN line. Then path_calls.exe shows
+what a 50 MiB path costs in each call that such a line hands it to.
 
 Time: the real program on batch files of 100,000 lines, one over a tree of
-real files and one of cheap lines, against minimal_loop.exe, which makes the
-same Win32 calls for the same lines on an identical tree. Each program is
-timed from the start of its Wine process to its end, the two alternately,
-and on an empty batch file for the fixed cost of a run.
+real files and one of cheap lines, and on 10,000 REN lines that each replace
+an existing file, against minimal_loop.exe, which makes the same Win32 calls
+for the same lines on an identical tree. Each program is timed from the start
+of its Wine process to its end, the two alternately, and on an empty batch
+file for the fixed cost of a run.
 
 Wine's desktop process is held up for the whole benchmark (keep_desktop.cpp)
 and one run is made first and not counted, so that no run pays a start-up
@@ -138,37 +141,113 @@ def write_memory_batches(folder):
     with open(path, "wb") as f:
         f.write(b"NOOP" + b"|a" * ((LONG_LINE_BYTES - len(b"NOOP")) // 2) + b"\r\n")
     batches["dense"] = (path, "one 50 MiB line NOOP|a|a|a...")
+
+    # Real verbs on paths that name nothing (see absent_name): the existence
+    # test fails, so the DEL line deletes nothing and the REN line's move
+    # fails; the paths are copied and converted all the same.
+    path = os.path.join(folder, "del.txt")
+    with open(path, "wb") as f:
+        f.write(b"DEL|" + absent_name(b"absent-", LONG_LINE_BYTES) + b"\r\n")
+    batches["del"] = (path, "one line DEL|<50 MiB path>")
+    path = os.path.join(folder, "ren.txt")
+    with open(path, "wb") as f:
+        f.write(b"REN|" + absent_name(b"absent-source-", LONG_LINE_BYTES // 2) + b"|"
+                + absent_name(b"absent-target-", LONG_LINE_BYTES // 2) + b"\r\n")
+    batches["ren"] = (path, "one line REN|<25 MiB path>|<25 MiB path>")
     return batches
 
 
-def bench_memory(runner, lunmark, fake_updater, work, repeats):
+def absent_name(stem, length):
+    """A relative file name of `length` bytes that names nothing in the folder
+    of the memory runs.
+
+    Each name is one component, far longer than any file name can be, and no
+    start of it names a file either: Wine's ANSI file calls see a path of
+    more than 65535 bytes as its first (length mod 65536) bytes. The lengths
+    used here are multiples of 65536, which those calls see as empty."""
+    assert length % 65536 == 0
+    return stem + b"x" * (length - len(stem))
+
+
+def bench_memory(runner, lunmark, path_calls, fake_updater, work, repeats, cases):
     folder = os.path.join(work, "memory")
     shutil.rmtree(folder, ignore_errors=True)
-    templates = write_memory_batches(os.path.join(folder, "templates"))
+    # The empty run is what the others are measured against.
+    templates = {name: batch for name, batch
+                 in write_memory_batches(os.path.join(folder, "templates")).items()
+                 if name == "empty" or name in cases}
     updater = Updater(os.path.join(folder, "app"), fake_updater)
     batch = os.path.join(folder, "batch.txt")
     peaks = {name: [] for name in templates}
     for _ in range(repeats):
         for name, (template, _) in templates.items():
             shutil.copyfile(template, batch)
+            before = read_tree(folder)
             peak, _, _ = run_lunmark(runner, lunmark, updater, batch, folder)
+            del before[batch]
+            if read_tree(folder) != before:
+                sys.exit("lunmark changed the files of the memory runs on %s" % template)
             peaks[name].append(peak)
 
     empty = median(peaks["empty"])
     print("Peak memory of lunmark.exe under Wine (peak resident set, median of %d runs)"
           % repeats)
     for name, (_, what) in templates.items():
-        print("  %-36s %9.1f MiB   runs: %s KiB" % (
+        print("  %-41s %9.1f MiB   runs: %s KiB" % (
             what, median(peaks[name]) / 1024, ", ".join(str(p) for p in peaks[name])))
-    growth = median(peaks["short"]) - empty
-    print("  short lines: growth over the empty run  %+.0f KiB   (goal: at most 1024 KiB)"
-          % growth)
-    for name in ("long", "dense"):
+    if "short" in peaks:
+        growth = median(peaks["short"]) - empty
+        print("  short lines: growth over the empty run  %+.0f KiB   (goal: at most 1024 KiB)"
+              % growth)
+    for name in [name for name in ("long", "dense") if name in peaks]:
         multiple = (median(peaks[name]) - empty) * 1024 / LONG_LINE_BYTES
         print("  %-5s line: (peak - empty) / 50 MiB  %.2f       (goal: at most 4)"
               % (name, multiple))
+    for name in [name for name in ("del", "ren") if name in peaks]:
+        multiple = (median(peaks[name]) - empty) * 1024 / LONG_LINE_BYTES
+        print("  %-5s line: (peak - empty) / 50 MiB  %.2f       (the line's own copies and"
+              " the conversions of its paths; see below)" % (name, multiple))
     print()
+    if "path-calls" in cases:
+        bench_path_calls(runner, path_calls, folder, repeats)
     shutil.rmtree(folder)
+
+
+PATH_CALLS = [
+    ("ifstream", "a std::ifstream opened on it (msvcrt's fopen)"),
+    ("widen", "msvcrt's first step: MultiByteToWideChar to a buffer"),
+    ("ntpath", "that, then ntdll's RtlDosPathNameToNtPathName_U"),
+    ("createfilea", "CreateFileA"),
+    ("deletefilea", "DeleteFileA"),
+    ("movefilea", "MoveFileA"),
+]
+
+
+def bench_path_calls(runner, path_calls, folder, repeats):
+    """What each call takes for a long path on its own, over a program that
+    only holds the path (see path_calls.cpp)."""
+    calls = [("none", "")] + PATH_CALLS
+    peaks = {call: [] for call, _ in calls}
+    for _ in range(repeats):
+        for call, _ in calls:
+            before = read_tree(folder)
+            peak, _, _, code = runner.run(path_calls, [call, str(LONG_LINE_BYTES)], folder)
+            if code != 0:
+                sys.exit("path_calls %s ended with exit code %d" % (call, code))
+            if read_tree(folder) != before:
+                sys.exit("path_calls %s changed the files of the memory runs" % call)
+            peaks[call].append(peak)
+    alone = median(peaks["none"])
+    print("A 50 MiB path handed to one call under Wine: the peak of a program that makes"
+          " the call, less the peak of one that only holds the path, / 50 MiB"
+          " (median of %d runs; that program: %.1f MiB)" % (repeats, alone / 1024))
+    for call, what in PATH_CALLS:
+        multiple = (median(peaks[call]) - alone) * 1024 / LONG_LINE_BYTES
+        if abs(multiple) < 0.005:
+            multiple = 0.0  # a few KiB of noise either way
+        print("  %-54s %5.2f   runs: %s KiB" % (
+            what, multiple, ", ".join(str(p) for p in peaks[call])))
+    print()
 
 
 # ---------------------------------------------------------------- time
@@ -178,15 +257,17 @@ LINES_PER_FOLDER = 100
 
 
 class Scenario:
-    """A timed batch file: its lines, the files of the tree they work on, and
-    the tree they must leave behind (final path -> the path it had before)."""
+    """A timed batch file: its name for --only, its lines, the folders and
+    files of the tree they work on, and the tree they must leave behind (final
+    path -> the path it had before)."""
 
-    def __init__(self, title, lines, files, after):
-        self.title, self.lines, self.files, self.after = title, lines, files, after
+    def __init__(self, name, title, lines, folders, files, after):
+        self.name, self.title = name, title
+        self.lines, self.folders, self.files, self.after = lines, folders, files, after
 
 
-def folders(tree):
-    return [os.path.join(tree, "d%03d" % d) for d in range(FOLDERS)]
+def folders(tree, count=FOLDERS):
+    return [os.path.join(tree, "d%03d" % d) for d in range(count)]
 
 
 def real_work(tree):
@@ -208,10 +289,10 @@ def real_work(tree):
             # A line that does nothing.
             lines.append("NOOP|%s" % windows_path(name("n")))
     after = {path[:-len(".new")]: path for path in files if path.endswith(".new")}
-    return Scenario("%d lines over %d real files in %d folders, a fifth each: REN over an"
+    return Scenario("real-work", "%d lines over %d real files in %d folders, a fifth each: REN over an"
                     " existing file, REN to a new name, DEL of a file, DEL of a missing file,"
                     " a line that does nothing" % (len(lines), len(files), FOLDERS),
-                    lines, files, after)
+                    lines, folders(tree), files, after)
 
 
 def cheap_lines(tree):
@@ -221,28 +302,49 @@ def cheap_lines(tree):
         for g in range(LINES_PER_FOLDER // 2):
             lines.append("DEL|%s" % windows_path(os.path.join(folder, "m%02d" % g)))
             lines.append("NOOP|%s" % windows_path(os.path.join(folder, "n%02d" % g)))
-    return Scenario("%d cheap lines: half DEL of a missing file, half lines that do nothing"
-                    % len(lines), lines, [], {})
+    return Scenario("cheap", "%d cheap lines: half DEL of a missing file, half lines that do nothing"
+                    % len(lines), lines, folders(tree), [], {})
 
 
-def make_tree(tree, files):
-    """Creates the files, empty, and returns their inode numbers by path.
+REPLACE_FOLDERS = 20
+REPLACEMENTS_PER_FOLDER = 500
+
+
+def replacements(tree):
+    """REN lines that each replace an existing file with another, in large
+    folders: the case that a single replacing move makes cheaper."""
+    lines, files, after = [], [], {}
+    for folder in folders(tree, REPLACE_FOLDERS):
+        for n in range(REPLACEMENTS_PER_FOLDER):
+            target = os.path.join(folder, "f%03d" % n)
+            source = target + ".new"
+            files += [source, target]
+            lines.append("REN|%s|%s" % (windows_path(source), windows_path(target)))
+            after[target] = source
+    return Scenario("replace", "%d REN lines, each over an existing file, %d a folder in %d"
+                    " folders" % (len(lines), REPLACEMENTS_PER_FOLDER, REPLACE_FOLDERS),
+                    lines, folders(tree, REPLACE_FOLDERS), files, after)
+
+
+def make_tree(tree, scenario):
+    """Creates the scenario's folders and its files, empty, and returns the
+    files' inode numbers by path.
 
     Empty files: on a file system mounted with discard, freeing a file's data
     blocks costs more than all the rest of a deletion, and would bury the
     cost of the calls under the disk's."""
     shutil.rmtree(tree, ignore_errors=True)
-    for folder in folders(tree):
+    for folder in scenario.folders:
         os.makedirs(folder)
-    for path in files:
+    for path in scenario.files:
         open(path, "wb").close()
     # Writes the tree out now, so that flushing it costs neither program.
     os.sync()
-    return {path: os.stat(path).st_ino for path in files}
+    return {path: os.stat(path).st_ino for path in scenario.files}
 
 
 def read_tree(tree):
-    """Inode numbers of the files in the tree, by path."""
+    """Inode numbers of the files below a folder, by path."""
     files = {}
     for folder, _, names in os.walk(tree):
         for name in names:
@@ -256,12 +358,13 @@ def write_batch(path, lines):
         f.write("".join(line + "\r\n" for line in lines).encode("latin-1"))
 
 
-def bench_time(runner, lunmark, minimal_loop, fake_updater, work, repeats):
+def bench_time(runner, lunmark, minimal_loop, fake_updater, work, repeats, cases):
     folder = os.path.join(work, "time")
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
     tree = os.path.join(folder, "tree")
-    scenarios = [real_work(tree), cheap_lines(tree)]
+    scenarios = [s for s in (real_work(tree), cheap_lines(tree), replacements(tree))
+                 if s.name in cases]
     templates = [os.path.join(folder, "lines%d.txt" % i) for i in range(len(scenarios))]
     for template, scenario in zip(templates, scenarios):
         write_batch(template, scenario.lines)
@@ -291,7 +394,7 @@ def bench_time(runner, lunmark, minimal_loop, fake_updater, work, repeats):
             times.setdefault((program, "empty"), []).append(run())
         for index, (template, scenario) in enumerate(zip(templates, scenarios)):
             for program, run in order:
-                inodes = make_tree(tree, scenario.files)
+                inodes = make_tree(tree, scenario)
                 shutil.copyfile(template, batch)
                 times.setdefault((program, index), []).append(run())
                 # Each file must have ended where the batch file sends it.
@@ -337,19 +440,50 @@ def bench_time(runner, lunmark, minimal_loop, fake_updater, work, repeats):
     shutil.rmtree(folder)
 
 
+# ---------------------------------------------------------------- the run
+
+# The benchmark's parts and their cases, in the order they run, by the names
+# that --only takes.
+PARTS = {
+    "memory": ["empty", "short", "long", "dense", "del", "ren", "path-calls"],
+    "time": ["real-work", "cheap", "replace"],
+}
+
+
+def chosen_cases(parser, only):
+    """The cases to run, by part, from the names given to --only (all when
+    none were given): a part's name stands for all of its cases."""
+    if not only:
+        return dict(PARTS)
+    names = {name.strip() for names in only for name in names.split(",") if name.strip()}
+    known = set(PARTS) | {case for cases in PARTS.values() for case in cases}
+    unknown = names - known
+    if unknown:
+        parser.error("--only: no part or case named %s; the parts and their cases: %s" % (
+            ", ".join(sorted(unknown)),
+            "; ".join("%s: %s" % (part, ", ".join(cases)) for part, cases in PARTS.items())))
+    return {part: [case for case in cases if part in names or case in names]
+            for part, cases in PARTS.items()}
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--win64", required=True, help="the win64 build folder")
     parser.add_argument("--bench", required=True, help="the benchmark's own build folder")
     parser.add_argument("--memory-runs", type=int, default=3)
     parser.add_argument("--time-runs", type=int, default=5)
+    parser.add_argument("--only", action="append", metavar="NAME[,NAME...]",
+                        help="run only these parts or cases: %s" % "; ".join(
+                            "%s: %s" % (part, ", ".join(cases)) for part, cases in PARTS.items()))
     args = parser.parse_args()
+    cases = chosen_cases(parser, args.only)
     # The programs run in folders of their own: every path is made absolute.
     args.win64, args.bench = os.path.abspath(args.win64), os.path.abspath(args.bench)
 
     lunmark = os.path.join(args.win64, "lunmark.exe")
     fake_updater = os.path.join(args.win64, "tests", "tools", "fake_updater.exe")
     minimal_loop = os.path.join(args.bench, "minimal_loop.exe")
+    path_calls = os.path.join(args.bench, "path_calls.exe")
     work = os.path.join(args.bench, "work")
     os.makedirs(work, exist_ok=True)
     runner = Runner(os.path.join(args.bench, "measure"), os.path.join(args.bench, "wineprefix"),
@@ -361,8 +495,12 @@ def main():
                                stdout=subprocess.DEVNULL, stderr=runner.log)
     try:
         warm_up(runner, lunmark, fake_updater, work)
-        bench_memory(runner, lunmark, fake_updater, work, args.memory_runs)
-        bench_time(runner, lunmark, minimal_loop, fake_updater, work, args.time_runs)
+        if cases["memory"]:
+            bench_memory(runner, lunmark, path_calls, fake_updater, work, args.memory_runs,
+                         cases["memory"])
+        if cases["time"]:
+            bench_time(runner, lunmark, minimal_loop, fake_updater, work, args.time_runs,
+                       cases["time"])
     finally:
         desktop.stdin.close()
         desktop.wait()

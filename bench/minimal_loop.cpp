@@ -3,16 +3,15 @@
 // the same order and with the same arguments, and nothing else.
 //   minimal_loop BATCHFILE
 // REN|source|target: the target is opened as a std::ifstream to see whether
-// it exists; if it does, both paths are identified (CreateFileA for attributes,
-// GetFileInformationByHandle, CloseHandle) and, when they are two different
-// files, the target is deleted; then the source is moved onto the target.
+// it exists; if it does, the source is moved onto it by one replacing move,
+// MoveFileExA with MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED;
+// otherwise by MoveFileA.
 // DEL|file: the std::ifstream test, then DeleteFileA if the file opened.
 // Any other line does nothing. The batch file is closed and deleted at the
 // end, as lunmark does. Lines are assumed well formed: the benchmark writes
 // them, with no empty fields and no zero bytes.
 #include <windows.h>
 
-#include <cstdint>
 #include <fstream>
 #include <string>
 
@@ -23,29 +22,13 @@ bool OpensForReading(const std::string& path) {
     return stream.is_open();
 }
 
-bool Identify(const std::string& path, std::uint64_t& volume, std::uint64_t& index) {
-    HANDLE handle = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return false;
-    BY_HANDLE_FILE_INFORMATION information;
-    const BOOL known = GetFileInformationByHandle(handle, &information);
-    CloseHandle(handle);
-    if (!known) return false;
-    volume = information.dwVolumeSerialNumber;
-    index = (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
-    return true;
-}
-
 void Rename(const std::string& source, const std::string& target) {
     if (OpensForReading(target)) {
-        std::uint64_t sourceVolume, sourceIndex, targetVolume, targetIndex;
-        if (!Identify(source, sourceVolume, sourceIndex)) return;
-        if (!Identify(target, targetVolume, targetIndex)) return;
-        if (sourceVolume == targetVolume && sourceIndex == targetIndex) return;
-        DeleteFileA(target.c_str());
+        MoveFileExA(source.c_str(), target.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED);
+    } else {
+        MoveFileA(source.c_str(), target.c_str());
     }
-    MoveFileA(source.c_str(), target.c_str());
 }
 
 }  // namespace

@@ -1,15 +1,22 @@
 #!/bin/sh
 # Lunmark's benchmarks, separate from the tests: they print figures and assert
 # nothing about time or memory.
-#   sh bench/run.sh [--memory-runs N] [--time-runs N]
+#   sh bench/run.sh [--memory-runs N] [--time-runs N] [--only NAME[,NAME...]]
+# --only runs only the parts or cases named, e.g. `--only time` or
+# `--only long,cheap`; a part's name stands for all of its cases:
+#   memory: empty, short, long, dense, del, ren, path-calls
+#   time:   real-work, cheap, replace
+# The runs on an empty batch file, which the figures are measured against, are
+# made whatever is chosen.
 # Builds the 64-bit program and the stand-in updater (win64 preset), the
 # benchmark's own helpers in build/bench, then runs the real program under
 # Wine in a Wine prefix of the benchmark's own (build/bench/wineprefix):
 # - peak memory on an empty batch file, on 1,000,000 short lines and on single
-#   lines of 50 MiB;
-# - the cost per line of the batch phase on 100,000 lines over real files and
-#   on 100,000 cheap lines, against a minimal loop that makes the same Win32
-#   calls.
+#   lines of 50 MiB, one of them a DEL line of one path, one a REN line of two,
+#   and what a path of 50 MiB takes in each of the calls that such lines make;
+# - the cost per line of the batch phase on 100,000 lines over real files, on
+#   100,000 cheap lines and on 10,000 REN lines over existing files, against a
+#   minimal loop that makes the same Win32 calls.
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -22,9 +29,10 @@ mkdir -p "$out"
 # The measuring helper waits for the Wine process on the Linux side: native.
 g++ -O2 -std=c++17 -Wall -Wextra bench/measure.cpp -o "$out/measure"
 # Built as the program is: Release optimisation, linked statically.
-for program in minimal_loop keep_desktop; do
+for program in minimal_loop keep_desktop path_calls; do
+    # ntdll: path_calls calls its path conversion directly.
     x86_64-w64-mingw32-g++-posix -O3 -DNDEBUG -std=c++17 -Wall -Wextra -static \
-        "bench/$program.cpp" -o "$out/$program.exe"
+        "bench/$program.cpp" -o "$out/$program.exe" -lntdll
 done
 
 # Every Wine process of the benchmark, the Wine server included, runs on one

@@ -16,7 +16,8 @@ run_preset() {
 run_preset native
 run_preset sanitize
 echo "== fuzz"
-# Bounded; `sh tests/fuzz/run.sh SECONDS` runs it longer.
+# Bounded; `sh tests/fuzz/run.sh SECONDS` runs it longer. It prints one line of
+# what it found; libFuzzer's progress goes to build/fuzz/fuzz.log.
 sh tests/fuzz/run.sh 20
 run_preset win64
 run_preset win32

@@ -199,14 +199,13 @@ def bench_memory(runner, lunmark, path_calls, fake_updater, work, repeats, cases
         growth = median(peaks["short"]) - empty
         print("  short lines: growth over the empty run  %+.0f KiB   (goal: at most 1024 KiB)"
               % growth)
-    for name in [name for name in ("long", "dense") if name in peaks]:
+    notes = {"long": "goal: at most 4",
+             "dense": "every field a string of its own in the field list",
+             "del": "the line's own copies and the conversions of its path; see below",
+             "ren": "the line's own copies and the conversions of its paths; see below"}
+    for name in [name for name in ("long", "dense", "del", "ren") if name in peaks]:
         multiple = (median(peaks[name]) - empty) * 1024 / LONG_LINE_BYTES
-        print("  %-5s line: (peak - empty) / 50 MiB  %.2f       (goal: at most 4)"
-              % (name, multiple))
-    for name in [name for name in ("del", "ren") if name in peaks]:
-        multiple = (median(peaks[name]) - empty) * 1024 / LONG_LINE_BYTES
-        print("  %-5s line: (peak - empty) / 50 MiB  %.2f       (the line's own copies and"
-              " the conversions of its paths; see below)" % (name, multiple))
+        print("  %-5s line: (peak - empty) / 50 MiB  %.2f       (%s)" % (name, multiple, notes[name]))
     print()
     if "path-calls" in cases:
         bench_path_calls(runner, path_calls, folder, repeats)

@@ -449,6 +449,10 @@ PARTS = {
 }
 
 
+def describe_parts():
+    return "; ".join("%s: %s" % (part, ", ".join(cases)) for part, cases in PARTS.items())
+
+
 def chosen_cases(parser, only):
     """The cases to run, by part, from the names given to --only (all when
     none were given): a part's name stands for all of its cases."""
@@ -459,8 +463,7 @@ def chosen_cases(parser, only):
     unknown = names - known
     if unknown:
         parser.error("--only: no part or case named %s; the parts and their cases: %s" % (
-            ", ".join(sorted(unknown)),
-            "; ".join("%s: %s" % (part, ", ".join(cases)) for part, cases in PARTS.items())))
+            ", ".join(sorted(unknown)), describe_parts()))
     return {part: [case for case in cases if part in names or case in names]
             for part, cases in PARTS.items()}
 
@@ -472,8 +475,7 @@ def main():
     parser.add_argument("--memory-runs", type=int, default=3)
     parser.add_argument("--time-runs", type=int, default=5)
     parser.add_argument("--only", action="append", metavar="NAME[,NAME...]",
-                        help="run only these parts or cases: %s" % "; ".join(
-                            "%s: %s" % (part, ", ".join(cases)) for part, cases in PARTS.items()))
+                        help="run only these parts or cases: %s" % describe_parts())
     args = parser.parse_args()
     cases = chosen_cases(parser, args.only)
     # The programs run in folders of their own: every path is made absolute.

@@ -27,7 +27,7 @@ import subprocess
 import sys
 import time
 
-WINE = "/usr/lib/wine/wine64" if os.path.exists("/usr/lib/wine/wine64") else "wine"
+WINE = os.environ.get("LUNMARK_WINE_LOADER", "/usr/lib/wine/wine64")
 MIB = 1024 * 1024
 LONG_LINE_BYTES = 50 * MIB
 

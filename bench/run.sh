@@ -44,10 +44,11 @@ cpu=$(python3 -c 'import os; print(max(os.sched_getaffinity(0)))')
 pin="taskset -c $cpu"
 wine_sh="$root/tests/tools/wine.sh"
 prefix="$out/wineprefix"
+loader=/usr/lib/wine/wine64
 # A server left running from before would keep its own processors.
-sh "$wine_sh" stop "$prefix"
-trap 'sh "$wine_sh" stop "$prefix"' EXIT
+sh "$wine_sh" stop "$loader" "$prefix"
+trap 'sh "$wine_sh" stop "$loader" "$prefix"' EXIT
 trap 'exit 130' INT TERM
-$pin sh "$wine_sh" start "$prefix"
+$pin sh "$wine_sh" start "$loader" "$prefix"
 echo "Wine processes on processor $cpu"
 $pin python3 bench/bench.py --win64 "$root/build/win64" --bench "$out" "$@"

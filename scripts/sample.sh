@@ -7,9 +7,18 @@ set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
 sh scripts/setup.sh
-cmake --preset win64 >/dev/null
-cmake --build --preset win64 -j "$(nproc)" >/dev/null
-build="$root/build/win64"
+# The shipped 32-bit program where this machine runs it, the 64-bit build of
+# the same source where it cannot.
+if why=$(sh scripts/wine32.sh); then
+    preset=win32 loader=/usr/lib/wine/wine
+    echo "Running the shipped 32-bit program, build/win32/lunmark.exe."
+else
+    preset=win64 loader=/usr/lib/wine/wine64
+    echo "Running the 64-bit program, build/win64/lunmark.exe: $why."
+fi
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" -j "$(nproc)" --target lunmark fake_updater >/dev/null
+build="$root/build/$preset"
 wine_sh="$root/tests/tools/wine.sh"
 prefix="$build/wineprefix"
 
@@ -39,13 +48,13 @@ show() {
 echo "The batch file:"; sed 's/^/  /' "$sample/pending.batch" | tr -d '\r'
 echo "Before:"; show
 
-sh "$wine_sh" start "$prefix"
+sh "$wine_sh" start "$loader" "$prefix"
 status=0
-sh "$wine_sh" run "$prefix" "$build/lunmark.exe" "$(win "$app/tvk.exe")" 'C:\Sample\tvk.susp' \
+sh "$wine_sh" run "$loader" "$prefix" "$build/lunmark.exe" "$(win "$app/tvk.exe")" 'C:\Sample\tvk.susp' \
     "$(win "$sample/pending.batch")" </dev/null >/dev/null 2>&1 || status=$?
 # The stand-in updater writes its record once Lunmark has started it again.
 for _ in $(seq 1 100); do [ -f "$app/tvk.exe.record" ] && break; sleep 0.1; done
-sh "$wine_sh" stop "$prefix"
+sh "$wine_sh" stop "$loader" "$prefix"
 
 echo "Exit code: $status"
 echo "After:"; show

@@ -13,7 +13,11 @@ import unittest
 
 BUILD_DIR = os.environ["LUNMARK_BUILD_DIR"]
 PREFIX = os.path.join(BUILD_DIR, "wineprefix")
-WINE = "/usr/lib/wine/wine64" if os.path.exists("/usr/lib/wine/wine64") else "wine"
+# The loader of the build's bitness, by its path: /usr/lib/wine/wine64 or wine.
+WINE = os.environ["LUNMARK_WINE_LOADER"]
+# The server that wine.sh starts, named the same way.
+WINESERVER = ("/usr/lib/wine/wineserver64" if os.path.exists("/usr/lib/wine/wineserver64")
+              else "/usr/lib/wine/wineserver32")
 LUNMARK = os.path.join(BUILD_DIR, "lunmark.exe")
 FAKE_UPDATER = os.path.join(BUILD_DIR, "tests", "tools", "fake_updater.exe")
 HOLDER = os.path.join(BUILD_DIR, "tests", "tools", "holder.exe")
@@ -29,6 +33,7 @@ TOO_FEW = "This application has to be launched from Tarvek!"
 def wine_env(trace):
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
     env["WINEPREFIX"] = PREFIX
+    env["WINESERVER"] = WINESERVER
     env["WINEDLLOVERRIDES"] = "mscoree,mshtml="
     env["WINEDEBUG"] = "+relay" if trace else "-all"
     return env
@@ -129,7 +134,7 @@ class LunmarkCase(unittest.TestCase):
     def setUpClass(cls):
         # Wine's own services must be up before a traced run, or they would
         # start inside it and trace their calls too.
-        subprocess.run(["sh", WINE_SH, "start", PREFIX], check=True)
+        subprocess.run(["sh", WINE_SH, "start", WINE, PREFIX], check=True)
 
     def setUp(self):
         self.dir = os.path.join(WORK_DIR, self.id().split(".", 1)[1])

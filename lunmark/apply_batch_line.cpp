@@ -2,10 +2,16 @@
 
 namespace {
 
-// The file functions take a path only up to its first zero byte, so such a
-// field would name another file than the one it spells.
-bool HoldsZeroByte(const TextString& path) {
-    return path.find('\0') != TextString::npos;
+// The longest path that any Windows file function takes, in characters.
+constexpr std::size_t kLongestPath = 32767;
+
+// Whether the file functions would act on the file that `path` spells. They
+// take a path only up to its first zero byte, so such a field would name
+// another file. On Windows no ANSI file function takes a longer path than
+// kLongestPath; Wine's count a path's bytes in 16 bits, so there a longer one
+// names the file that its first few bytes spell, or faults while converting it.
+bool NamesItsFile(const TextString& path) {
+    return path.size() <= kLongestPath && path.find('\0') == TextString::npos;
 }
 
 // A target that is there is replaced in one call, which either puts the
@@ -33,14 +39,16 @@ void ApplyBatchLine(Platform& platform, const FieldList& fields, TextString& sou
                     TextString& targetPath) {
     // The count is tested before the verb, so a "REN" line with too few
     // fields falls through to the "DEL" test, which it fails.
+    // A line with a path that names no file of its own does nothing; it is
+    // tested before the copies, so a long field is never copied again.
     if (fields.size() > 2 && fields[0] == "REN") {
+        if (!NamesItsFile(fields[1]) || !NamesItsFile(fields[2])) return;
         sourcePath = fields[1];
         targetPath = fields[2];
-        if (HoldsZeroByte(sourcePath) || HoldsZeroByte(targetPath)) return;
         Rename(platform, sourcePath, targetPath);
     } else if (fields.size() > 1 && fields[0] == "DEL") {
+        if (!NamesItsFile(fields[1])) return;
         targetPath = fields[1];
-        if (HoldsZeroByte(targetPath)) return;
         if (CanOpenForReading(platform, targetPath)) platform.DeleteFileA(targetPath);
     }
 }

@@ -13,7 +13,7 @@ FieldList& SplitFields(FieldList& fields, const TextString& line) {
         // The delimited read takes an exhausted allocation as a failed read: the
         // stream turns bad with part of a field read and never reaches its end.
         // Files are renamed and deleted by these fields, so a partial list must
-        // not reach the caller: the allocation failure ends the process.
+        // not reach the caller: the allocation failure is passed on.
         if (stream.bad()) throw std::bad_alloc();
         if (!field.empty()) fields.push_back(std::move(field));
     }

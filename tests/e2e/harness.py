@@ -15,6 +15,8 @@ BUILD_DIR = os.environ["LUNMARK_BUILD_DIR"]
 PREFIX = os.path.join(BUILD_DIR, "wineprefix")
 # The loader of the build's bitness, by its path: /usr/lib/wine/wine64 or wine.
 WINE = os.environ["LUNMARK_WINE_LOADER"]
+# 32 or 64: the bitness of the program and the stand-ins under test.
+BITS = int(os.environ["LUNMARK_BITS"])
 # The server that wine.sh starts, named the same way.
 WINESERVER = ("/usr/lib/wine/wineserver64" if os.path.exists("/usr/lib/wine/wineserver64")
               else "/usr/lib/wine/wineserver32")

@@ -29,9 +29,12 @@ const TextString kBatch = "batch.txt";
 
 using Lines = std::vector<std::string>;
 
+// A text as a quoted, escaped string; a long one shows its first 60 bytes
+// and its length.
 std::string Show(const std::string& text) {
+    constexpr std::size_t kShown = 60;
     std::string shown = "\"";
-    for (unsigned char c : text) {
+    for (unsigned char c : text.substr(0, text.size() > 2 * kShown ? kShown : text.size())) {
         if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
             shown += static_cast<char>(c);
         } else {
@@ -40,6 +43,7 @@ std::string Show(const std::string& text) {
             shown += escape;
         }
     }
+    if (text.size() > 2 * kShown) return shown + "\"... (" + std::to_string(text.size()) + " bytes)";
     return shown + "\"";
 }
 
@@ -195,10 +199,18 @@ void SetUp(FakePlatform& platform, const std::string& data, const ModelText& tex
     }
 }
 
-// What one line may ask of the platform: an ignored line nothing; "DEL" only
-// about its path; "REN" the existence test of its target and then one move of
-// its own source onto its own target: the replace when the test found the
-// target, the plain move when it did not, and never a deletion.
+// Whether a path may reach the platform: the file functions would act on
+// another file than a path with a zero byte spells, and take none longer than
+// 32,767 bytes.
+bool NamesItsFile(const TextString& path) {
+    return path.size() <= 32767 && path.find('\0') == TextString::npos;
+}
+
+// What one line may ask of the platform: an ignored line nothing, nor a line
+// with a path that names no file of its own; "DEL" only about its path; "REN"
+// the existence test of its target and then one move of its own source onto
+// its own target: the replace when the test found the target, the plain move
+// when it did not, and never a deletion.
 void CheckLineOps(std::size_t lineNumber, const Lines& fields, const std::vector<Op>& ops) {
     const bool ren = fields.size() >= 3 && fields[0] == "REN";
     const bool del = !ren && fields.size() >= 2 && fields[0] == "DEL";
@@ -208,12 +220,14 @@ void CheckLineOps(std::size_t lineNumber, const Lines& fields, const std::vector
         Fail("line " + std::to_string(lineNumber) + " " + Show(fields) + ": " + why + ":" + shown);
     };
     for (const Op& op : ops) {
-        if (op.first.find('\0') != TextString::npos || op.second.find('\0') != TextString::npos) {
-            fail("a path with a zero byte reached the platform");
+        if (!NamesItsFile(op.first) || !NamesItsFile(op.second)) {
+            fail("a path with a zero byte or of more than 32,767 bytes reached the platform");
         }
     }
-    if (!ren && !del) {
-        if (!ops.empty()) fail("an ignored line made a call");
+    const bool usable = (ren && NamesItsFile(fields[1]) && NamesItsFile(fields[2])) ||
+                        (del && NamesItsFile(fields[1]));
+    if (!usable) {
+        if (!ops.empty()) fail("a line that names no file of its own made a call");
         return;
     }
     if (del) {
@@ -221,12 +235,6 @@ void CheckLineOps(std::size_t lineNumber, const Lines& fields, const std::vector
             if (op.call != "OpenInputFile" && op.call != "DeleteFileA") fail("unexpected call");
             if (op.first != fields[1]) fail("a DEL line named another path");
         }
-        return;
-    }
-    const bool zeroByte = fields[1].find('\0') != TextString::npos ||
-                          fields[2].find('\0') != TextString::npos;
-    if (zeroByte) {
-        if (!ops.empty()) fail("a REN line with a zero byte in a path made a call");
         return;
     }
     if (ops.size() != 2 || ops[0].call != "OpenInputFile" || ops[0].first != fields[2]) {

@@ -30,6 +30,9 @@ TEST_P(ApplyBatchLineTest, MakesExactlyTheseCalls) {
 
 const Calls kReplace{"OpenInputFile b.txt", "Close b.txt", "MoveFileExA a.txt -> b.txt 3"};
 const Calls kDelete{"OpenInputFile a.txt", "Close a.txt", "DeleteFileA a.txt"};
+// The longest path that the file functions take, and one byte more.
+const std::string kLongest = "a.txt" + std::string(32767 - 5, 'y');
+const std::string kOverlong = kLongest + "z";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ApplyBatchLineTest,
@@ -58,7 +61,15 @@ INSTANTIATE_TEST_SUITE_P(
                  {"OpenInputFile b.txt", "Close b.txt", "MoveFileExA b.txt -> b.txt 3"}},
         LineCase{"ZeroByteInDeletePath", {"DEL", std::string("a.txt\0x", 7)}, {}},
         LineCase{"ZeroByteInRenameSource", {"REN", std::string("a.txt\0x", 7), "c.txt"}, {}},
-        LineCase{"ZeroByteInRenameTarget", {"REN", "a.txt", std::string("b.txt\0x", 7)}, {}}),
+        LineCase{"ZeroByteInRenameTarget", {"REN", "a.txt", std::string("b.txt\0x", 7)}, {}},
+        // No file function takes a path this long; under Wine it would name
+        // the file that its first bytes spell.
+        LineCase{"OverlongDeletePath", {"DEL", kOverlong}, {}},
+        LineCase{"OverlongRenameSource", {"REN", kOverlong, "c.txt"}, {}},
+        LineCase{"OverlongRenameTarget", {"REN", "a.txt", kOverlong}, {}},
+        LineCase{"LongestDeletePath", {"DEL", kLongest}, {"OpenInputFile " + kLongest}},
+        LineCase{"LongestRenamePaths", {"REN", kLongest, kLongest},
+                 {"OpenInputFile " + kLongest, "MoveFileA " + kLongest + " -> " + kLongest}}),
     [](const testing::TestParamInfo<LineCase>& info) { return info.param.name; });
 
 TEST(ApplyBatchLineEffectTest, RenameReplacesTheTarget) {

@@ -5,8 +5,11 @@ benchmark, since its figures would mean nothing.
 Memory: the peak resident set of the real lunmark.exe under Wine, as the
 kernel's high-water mark of the Wine process (see measure.cpp), on an empty
 batch file, on 1,000,000 short lines and on single lines of 50 MiB: two with a
-verb that does nothing, a DEL line and a REN line. Then path_calls.exe shows
-what a 50 MiB path costs in each call that such a line hands it to.
+verb that does nothing, a DEL line and a REN line. Then the longest single
+line that the program takes, of a verb that does nothing and of a DEL line,
+on a ladder of lengths. All of it for the 64-bit program and, where the
+machine runs it, for the shipped 32-bit one. Then path_calls.exe shows what a
+50 MiB path would cost in each call, had the program not refused it.
 
 Time: the real program on batch files of 100,000 lines, one over a tree of
 real files and one of cheap lines, and on 10,000 REN lines that each replace
@@ -27,7 +30,8 @@ import subprocess
 import sys
 import time
 
-WINE = os.environ.get("LUNMARK_WINE_LOADER", "/usr/lib/wine/wine64")
+WINE64 = "/usr/lib/wine/wine64"
+WINE32 = "/usr/lib/wine/wine"
 MIB = 1024 * 1024
 LONG_LINE_BYTES = 50 * MIB
 
@@ -44,16 +48,17 @@ def median(values):
 class Runner:
     """Starts Windows programs under Wine through the measure helper."""
 
-    def __init__(self, measure, prefix, log_path):
-        self.measure = measure
+    def __init__(self, measure, wine, prefix, log_path):
+        self.measure, self.wine = measure, wine
         self.env = {k: v for k, v in os.environ.items()
                     if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-        self.env.update(WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+        self.env.update(WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=",
+                        WINESERVER="/usr/lib/wine/wineserver64")
         self.log = open(log_path, "ab")
 
     def run(self, program, args, cwd):
         """(peak KiB, wall seconds, processor seconds, exit code) of one run."""
-        result = subprocess.run([self.measure, WINE, program, *args], cwd=cwd, env=self.env,
+        result = subprocess.run([self.measure, self.wine, program, *args], cwd=cwd, env=self.env,
                                 stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                 stderr=self.log, check=True)
         peak, wall, processor, code = result.stdout.split()
@@ -142,9 +147,9 @@ def write_memory_batches(folder):
         f.write(b"NOOP" + b"|a" * ((LONG_LINE_BYTES - len(b"NOOP")) // 2) + b"\r\n")
     batches["dense"] = (path, "one 50 MiB line NOOP|a|a|a...")
 
-    # Real verbs on paths that name nothing (see absent_name): the existence
-    # test fails, so the DEL line deletes nothing and the REN line's move
-    # fails; the paths are copied and converted all the same.
+    # Real verbs on paths far longer than any file function takes: the lines
+    # make no call and copy nothing more than a line that does nothing. The
+    # paths name nothing all the same (see absent_name).
     path = os.path.join(folder, "del.txt")
     with open(path, "wb") as f:
         f.write(b"DEL|" + absent_name(b"absent-", LONG_LINE_BYTES) + b"\r\n")
@@ -169,7 +174,7 @@ def absent_name(stem, length):
     return stem + b"x" * (length - len(stem))
 
 
-def bench_memory(runner, lunmark, path_calls, fake_updater, work, repeats, cases):
+def bench_memory(runner, label, lunmark, fake_updater, work, repeats, cases):
     folder = os.path.join(work, "memory")
     shutil.rmtree(folder, ignore_errors=True)
     # The empty run is what the others are measured against.
@@ -190,8 +195,8 @@ def bench_memory(runner, lunmark, path_calls, fake_updater, work, repeats, cases
             peaks[name].append(peak)
 
     empty = median(peaks["empty"])
-    print("Peak memory of lunmark.exe under Wine (peak resident set, median of %d runs)"
-          % repeats)
+    print("Peak memory of the %s under Wine (peak resident set, median of %d runs)"
+          % (label, repeats))
     for name, (_, what) in templates.items():
         print("  %-41s %9.1f MiB   runs: %s KiB" % (
             what, median(peaks[name]) / 1024, ", ".join(str(p) for p in peaks[name])))
@@ -201,14 +206,60 @@ def bench_memory(runner, lunmark, path_calls, fake_updater, work, repeats, cases
               % growth)
     notes = {"long": "goal: at most 4",
              "dense": "every field a string of its own in the field list",
-             "del": "the line's own copies and the conversions of its path; see below",
-             "ren": "the line's own copies and the conversions of its paths; see below"}
+             "del": "a path too long for the file functions: no call, no copy",
+             "ren": "paths too long for the file functions: no call, no copy"}
     for name in [name for name in ("long", "dense", "del", "ren") if name in peaks]:
         multiple = (median(peaks[name]) - empty) * 1024 / LONG_LINE_BYTES
         print("  %-5s line: (peak - empty) / 50 MiB  %.2f       (%s)" % (name, multiple, notes[name]))
     print()
-    if "path-calls" in cases:
-        bench_path_calls(runner, path_calls, folder, repeats)
+    shutil.rmtree(folder)
+
+
+# Line lengths in MiB, tried in turn until one fails.
+LIMIT_LADDER = [128, 192, 256, 320, 384, 512, 768, 1024]
+
+
+def bench_limits(runner, label, lunmark, fake_updater, work):
+    """The longest single line that a program takes, of a verb that does
+    nothing and of a DEL line whose path is as long as the line: each line
+    length of the ladder in turn, until a run reports the batch file as not
+    read (exit code 1, the batch file kept, the updater started again)."""
+    folder = os.path.join(work, "limits")
+    shutil.rmtree(folder, ignore_errors=True)
+    updater = Updater(os.path.join(folder, "app"), fake_updater)
+    batch = os.path.join(folder, "batch.txt")
+    print("The longest line that the %s takes under Wine (one run a length)" % label)
+    for head, what in ((b"NOOP|", "NOOP|xxx..."), (b"DEL|", "DEL|<path>")):
+        passed, failed = None, None
+        for mib in LIMIT_LADDER:
+            with open(batch, "wb") as f:
+                f.write(head)
+                left = mib * MIB - len(head)
+                while left > 0:
+                    chunk = min(left, 16 * MIB)
+                    f.write(b"p" * chunk)
+                    left -= chunk
+                f.write(b"\r\n")
+            peak, _, _, code = runner.run(
+                lunmark, [windows_path(updater.exe), "C:\\bench\\tvk.susp", windows_path(batch)],
+                folder)
+            updater.wait_for_restart()
+            if code == 0 and not os.path.exists(batch):
+                passed = (mib, peak)
+                continue
+            if code != 1 or not os.path.exists(batch):
+                sys.exit("lunmark ended with exit code %d on a line of %d MiB" % (code, mib))
+            failed = (mib, peak)
+            break
+        shown = "passed up to %d MiB (peak %.0f MiB)" % (passed[0], passed[1] / 1024) if passed \
+            else "passed none"
+        if failed:
+            shown += "; %d MiB: read error, exit code 1, batch file kept, updater started again" \
+                     " (peak %.0f MiB)" % (failed[0], failed[1] / 1024)
+        else:
+            shown += ", the longest tried"
+        print("  %-13s %s" % (what, shown))
+    print()
     shutil.rmtree(folder)
 
 
@@ -222,9 +273,11 @@ PATH_CALLS = [
 ]
 
 
-def bench_path_calls(runner, path_calls, folder, repeats):
+def bench_path_calls(runner, path_calls, work, repeats):
     """What each call takes for a long path on its own, over a program that
     only holds the path (see path_calls.cpp)."""
+    folder = os.path.join(work, "path-calls")
+    os.makedirs(folder, exist_ok=True)
     calls = [("none", "")] + PATH_CALLS
     peaks = {call: [] for call, _ in calls}
     for _ in range(repeats):
@@ -236,6 +289,7 @@ def bench_path_calls(runner, path_calls, folder, repeats):
             if read_tree(folder) != before:
                 sys.exit("path_calls %s changed the files of the memory runs" % call)
             peaks[call].append(peak)
+    shutil.rmtree(folder)
     alone = median(peaks["none"])
     print("A 50 MiB path handed to one call under Wine: the peak of a program that makes"
           " the call, less the peak of one that only holds the path, / 50 MiB"
@@ -444,7 +498,7 @@ def bench_time(runner, lunmark, minimal_loop, fake_updater, work, repeats, cases
 # The benchmark's parts and their cases, in the order they run, by the names
 # that --only takes.
 PARTS = {
-    "memory": ["empty", "short", "long", "dense", "del", "ren", "path-calls"],
+    "memory": ["empty", "short", "long", "dense", "del", "ren", "limits", "path-calls"],
     "time": ["real-work", "cheap", "replace"],
 }
 
@@ -471,6 +525,8 @@ def chosen_cases(parser, only):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--win64", required=True, help="the win64 build folder")
+    parser.add_argument("--win32", help="the win32 build folder, where this machine runs it:"
+                        " the memory cases run on that program too")
     parser.add_argument("--bench", required=True, help="the benchmark's own build folder")
     parser.add_argument("--memory-runs", type=int, default=3)
     parser.add_argument("--time-runs", type=int, default=5)
@@ -487,18 +543,34 @@ def main():
     path_calls = os.path.join(args.bench, "path_calls.exe")
     work = os.path.join(args.bench, "work")
     os.makedirs(work, exist_ok=True)
-    runner = Runner(os.path.join(args.bench, "measure"), os.path.join(args.bench, "wineprefix"),
+    measure = os.path.join(args.bench, "measure")
+    runner = Runner(measure, WINE64, os.path.join(args.bench, "wineprefix"),
                     os.path.join(work, "wine.log"))
+    # Each program with its own stand-in updater, and the 32-bit one under the
+    # 32-bit loader in a prefix of its own.
+    programs = [("64-bit program", runner, lunmark, fake_updater)]
+    if args.win32:
+        args.win32 = os.path.abspath(args.win32)
+        programs.append(("shipped 32-bit program",
+                         Runner(measure, WINE32, os.path.join(args.bench, "wineprefix32"),
+                                os.path.join(work, "wine32.log")),
+                         os.path.join(args.win32, "lunmark.exe"),
+                         os.path.join(args.win32, "tests", "tools", "fake_updater.exe")))
     # Holds Wine's desktop process for the whole benchmark (see keep_desktop.cpp);
     # it ends when its input is closed.
-    desktop = subprocess.Popen([WINE, os.path.join(args.bench, "keep_desktop.exe")],
+    desktop = subprocess.Popen([WINE64, os.path.join(args.bench, "keep_desktop.exe")],
                                env=runner.env, stdin=subprocess.PIPE,
                                stdout=subprocess.DEVNULL, stderr=runner.log)
     try:
-        warm_up(runner, lunmark, fake_updater, work)
-        if cases["memory"]:
-            bench_memory(runner, lunmark, path_calls, fake_updater, work, args.memory_runs,
-                         cases["memory"])
+        for label, program_runner, program, program_updater in programs:
+            warm_up(program_runner, program, program_updater, work)
+            if set(cases["memory"]) - {"limits", "path-calls"}:
+                bench_memory(program_runner, label, program, program_updater, work,
+                             args.memory_runs, cases["memory"])
+            if "limits" in cases["memory"]:
+                bench_limits(program_runner, label, program, program_updater, work)
+        if "path-calls" in cases["memory"]:
+            bench_path_calls(runner, path_calls, work, args.memory_runs)
         if cases["time"]:
             bench_time(runner, lunmark, minimal_loop, fake_updater, work, args.time_runs,
                        cases["time"])

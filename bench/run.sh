@@ -4,16 +4,19 @@
 #   sh bench/run.sh [--memory-runs N] [--time-runs N] [--only NAME[,NAME...]]
 # --only runs only the parts or cases named, e.g. `--only time` or
 # `--only long,cheap`; a part's name stands for all of its cases:
-#   memory: empty, short, long, dense, del, ren, path-calls
+#   memory: empty, short, long, dense, del, ren, limits, path-calls
 #   time:   real-work, cheap, replace
 # The runs on an empty batch file, which the figures are measured against, are
 # made whatever is chosen.
 # Builds the 64-bit program and the stand-in updater (win64 preset), the
+# shipped 32-bit ones (win32 preset) where this machine runs 32-bit code, the
 # benchmark's own helpers in build/bench, then runs the real program under
-# Wine in a Wine prefix of the benchmark's own (build/bench/wineprefix):
+# Wine in Wine prefixes of the benchmark's own (build/bench/wineprefix, and
+# wineprefix32 for the 32-bit program):
 # - peak memory on an empty batch file, on 1,000,000 short lines and on single
 #   lines of 50 MiB, one of them a DEL line of one path, one a REN line of two,
-#   and what a path of 50 MiB takes in each of the calls that such lines make;
+#   and the longest line that each program takes; these for both programs;
+#   then what a path of 50 MiB would take in each file call;
 # - the cost per line of the batch phase on 100,000 lines over real files, on
 #   100,000 cheap lines and on 10,000 REN lines over existing files, against a
 #   minimal loop that makes the same Win32 calls.
@@ -23,6 +26,14 @@ root=$(pwd)
 sh scripts/setup.sh
 cmake --preset win64 >/dev/null
 cmake --build --preset win64 -j "$(nproc)" --target lunmark fake_updater >/dev/null
+win32=""
+if why=$(sh scripts/wine32.sh); then
+    cmake --preset win32 >/dev/null
+    cmake --build --preset win32 -j "$(nproc)" --target lunmark fake_updater >/dev/null
+    win32="--win32 $root/build/win32"
+else
+    echo "The memory cases run on the 64-bit program alone: $why"
+fi
 
 out="$root/build/bench"
 mkdir -p "$out"
@@ -45,10 +56,18 @@ pin="taskset -c $cpu"
 wine_sh="$root/tests/tools/wine.sh"
 prefix="$out/wineprefix"
 loader=/usr/lib/wine/wine64
+prefix32="$out/wineprefix32"
+loader32=/usr/lib/wine/wine
+stop() {
+    sh "$wine_sh" stop "$loader" "$prefix"
+    [ -z "$win32" ] || sh "$wine_sh" stop "$loader32" "$prefix32"
+}
 # A server left running from before would keep its own processors.
-sh "$wine_sh" stop "$loader" "$prefix"
-trap 'sh "$wine_sh" stop "$loader" "$prefix"' EXIT
+stop
+trap stop EXIT
 trap 'exit 130' INT TERM
 $pin sh "$wine_sh" start "$loader" "$prefix"
+[ -z "$win32" ] || $pin sh "$wine_sh" start "$loader32" "$prefix32"
 echo "Wine processes on processor $cpu"
-$pin python3 bench/bench.py --win64 "$root/build/win64" --bench "$out" "$@"
+# shellcheck disable=SC2086
+$pin python3 bench/bench.py --win64 "$root/build/win64" $win32 --bench "$out" "$@"

@@ -16,14 +16,26 @@ void ShowBatchFileFailure(Platform& platform, const TextString& batchFilePath) {
     ShowFailure(platform, FormatString(TextString("Error reading batch file: %s"), batchFilePath));
 }
 
-// Stops the reading short: the lines before have been applied, this one and
-// those after it are not, so the batch file stays for the next run. The box
-// holds the run, and nobody can delete or replace the batch file while it is
-// open: it is closed first.
-int StopReading(Platform& platform, InputFile& batchStream, const TextString& batchFilePath) {
-    batchStream.Close();
-    ShowBatchFileFailure(platform, batchFilePath);
-    return 1;
+// Reads and applies the lines one by one. Returns false when the reading
+// stopped short of the end of the file: at a read error, or at a line too long
+// for memory, while it was read, split or copied for its calls, which it has
+// then not made yet. The line's memory is released at once, for the box and
+// the restart that follow.
+bool ApplyLines(Platform& platform, BatchReader& reader, TextString& line, FieldList& fields,
+                TextString& sourcePath, TextString& targetPath) {
+    try {
+        for (;;) {
+            const BatchReader::Result result = reader.ReadLine(line);
+            if (result == BatchReader::Result::kEnd) return true;
+            if (result == BatchReader::Result::kError) return false;
+            SplitFields(fields, line);
+            ApplyBatchLine(platform, fields, sourcePath, targetPath);
+        }
+    } catch (const std::bad_alloc&) {
+        TextString().swap(line);
+        FieldList().swap(fields);
+        return false;
+    }
 }
 
 int ApplyBatchFile(Platform& platform, const TextString& batchFilePath, FieldList& fields,
@@ -35,29 +47,17 @@ int ApplyBatchFile(Platform& platform, const TextString& batchFilePath, FieldLis
         return 1;
     }
     BatchReader reader(*batchStream);
-    try {
-        for (;;) {
-            const BatchReader::Result result = reader.ReadLine(line);
-            if (result == BatchReader::Result::kEnd) break;
-            // A read error is no end of the file.
-            if (result == BatchReader::Result::kError) {
-                return StopReading(platform, *batchStream, batchFilePath);
-            }
-            SplitFields(fields, line);
-            ApplyBatchLine(platform, fields, sourcePath, targetPath);
-        }
-    } catch (const std::bad_alloc&) {
-        // A line too long for memory, while it is read, split or copied for its
-        // calls, which it has not made yet: a read error, not the end of the
-        // run, so Tarvek is still started again. The line's memory goes first,
-        // for the box and the restart.
-        TextString().swap(line);
-        FieldList().swap(fields);
-        return StopReading(platform, *batchStream, batchFilePath);
-    }
+    const bool readToTheEnd = ApplyLines(platform, reader, line, fields, sourcePath, targetPath);
     // The stream does not share deletion: the file must be closed before it
-    // can be deleted. A batch file that cannot be deleted is not reported.
+    // can be deleted, and before a box holds the run.
     batchStream->Close();
+    if (!readToTheEnd) {
+        // The lines after the stop were never applied: the batch file stays
+        // for the next run, and Tarvek is still started again.
+        ShowBatchFileFailure(platform, batchFilePath);
+        return 1;
+    }
+    // A batch file that cannot be deleted is not reported.
     platform.DeleteFileA(batchFilePath);
     return 0;
 }

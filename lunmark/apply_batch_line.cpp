@@ -2,14 +2,15 @@
 
 namespace {
 
-// The longest path that any Windows file function takes, in characters.
+// The longest path, in bytes, that reaches the file functions: no Windows file
+// function takes a path of more than 32,767 characters.
 constexpr std::size_t kLongestPath = 32767;
 
 // Whether the file functions would act on the file that `path` spells. They
 // take a path only up to its first zero byte, so such a field would name
-// another file. On Windows no ANSI file function takes a longer path than
-// kLongestPath; Wine's count a path's bytes in 16 bits, so there a longer one
-// names the file that its first few bytes spell, or faults while converting it.
+// another file. A longer path than kLongestPath fails at once on Windows, but
+// Wine's ANSI calls count a path's bytes in 16 bits, so there it names the
+// file that its first few bytes spell, or faults while converting it.
 bool NamesItsFile(const TextString& path) {
     return path.size() <= kLongestPath && path.find('\0') == TextString::npos;
 }
@@ -38,9 +39,9 @@ bool CanOpenForReading(Platform& platform, const TextString& path) {
 void ApplyBatchLine(Platform& platform, const FieldList& fields, TextString& sourcePath,
                     TextString& targetPath) {
     // The count is tested before the verb, so a "REN" line with too few
-    // fields falls through to the "DEL" test, which it fails.
-    // A line with a path that names no file of its own does nothing; it is
-    // tested before the copies, so a long field is never copied again.
+    // fields falls through to the "DEL" test, which it fails. A line with a
+    // path that names no file of its own does nothing; the paths are tested
+    // before they are copied, so a long field is never copied again.
     if (fields.size() > 2 && fields[0] == "REN") {
         if (!NamesItsFile(fields[1]) || !NamesItsFile(fields[2])) return;
         sourcePath = fields[1];

@@ -92,10 +92,11 @@ class MemoryTest(LimitCase):
             ("box", "Error reading batch file: " + windows_path(path)),
             ("restart", '"%s" --suspfile="C:\\susp\\tvk.susp"' % windows_path(self.exe))])
         # The batch file was closed before the box.
-        batch = [c for c in run.named("CreateFileW") if c.args[0] == windows_path(path)][0]
-        closes = [c for c in run.named("CloseHandle", "MessageBoxA")
-                  if c.name == "MessageBoxA" or c.args == [batch.result]]
-        self.assertEqual([c.name for c in closes], ["CloseHandle", "MessageBoxA"])
+        (opened,) = [c for c in run.named("CreateFileW") if c.args[0] == windows_path(path)]
+        after = run.calls[run.calls.index(opened) + 1:]
+        self.assertEqual([c.name for c in after if c.name == "MessageBoxA"
+                          or (c.name == "CloseHandle" and c.args == [opened.result])],
+                         ["CloseHandle", "MessageBoxA"])
 
 
 if __name__ == "__main__":

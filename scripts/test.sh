@@ -20,7 +20,7 @@ run_preset sanitize
 echo "== fuzz"
 # Bounded; `sh tests/fuzz/run.sh SECONDS` runs it longer. It prints one line of
 # what it found; libFuzzer's progress goes to build/fuzz/fuzz.log.
-sh tests/fuzz/run.sh 20 -max_len=4096
+sh tests/fuzz/run.sh 20
 run_preset win64
 if why=$(sh scripts/wine32.sh); then
     run_preset win32

@@ -22,11 +22,17 @@ mkdir -p "$build/corpus"
 fuzzer=$build/tests/fuzz/batch_fuzzer
 log=$build/fuzz.log
 
+# A run of more than a minute also starts from seeds_long, paths at the
+# 32,767-byte limit: inputs that large slow a short run several times over.
+seeds="tests/fuzz/seeds"
+[ "$seconds" -le 60 ] || seeds="$seeds tests/fuzz/seeds_long"
+
 start=$(date +%s)
 status=0
+# shellcheck disable=SC2086
 "$fuzzer" -max_total_time="$seconds" -print_final_stats=1 \
     -dict=tests/fuzz/batch.dict -artifact_prefix="$build/" "$@" \
-    "$build/corpus" tests/fuzz/seeds >"$log" 2>&1 || status=$?
+    "$build/corpus" $seeds >"$log" 2>&1 || status=$?
 elapsed=$(($(date +%s) - start))
 
 # A word of the shell as it must be typed: quoted unless plainly safe.

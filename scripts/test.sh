@@ -9,11 +9,14 @@ set -eu
 cd "$(dirname "$0")/.."
 sh scripts/setup.sh
 jobs=$(nproc)
+# run_preset PRESET [CTEST-OPTION...]
 run_preset() {
-    echo "== $1"
-    cmake --preset "$1" >/dev/null
-    cmake --build --preset "$1" -j "$jobs"
-    ctest --preset "$1" -j "$jobs"
+    preset=$1
+    shift
+    echo "== $preset"
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" -j "$jobs"
+    ctest --preset "$preset" -j "$jobs" "$@"
 }
 run_preset native
 run_preset sanitize
@@ -25,9 +28,6 @@ run_preset win64
 if why=$(sh scripts/wine32.sh); then
     run_preset win32
 else
-    echo "== win32"
-    cmake --preset win32 >/dev/null
-    cmake --build --preset win32 -j "$jobs"
-    ctest --preset win32 -R '^imports_and_manifest$'
+    run_preset win32 -R '^imports_and_manifest$'
     echo "win32: build/win32/lunmark.exe was built and checked but not run: $why"
 fi

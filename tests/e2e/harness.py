@@ -13,7 +13,7 @@ import unittest
 
 BUILD_DIR = os.environ["LUNMARK_BUILD_DIR"]
 PREFIX = os.path.join(BUILD_DIR, "wineprefix")
-# The loader of the build's bitness, by its path: /usr/lib/wine/wine64 or wine.
+# The loader of the build's bitness, by its path: /usr/lib/wine/wine64 or /usr/lib/wine/wine.
 WINE = os.environ["LUNMARK_WINE_LOADER"]
 # 32 or 64: the bitness of the program and the stand-ins under test.
 BITS = int(os.environ["LUNMARK_BITS"])

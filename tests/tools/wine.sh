@@ -11,10 +11,11 @@
 # first Wine program started; they are started here detached from every pipe,
 # or a reader waiting for the end of a test's output would wait for the server.
 set -eu
-if [ $# -lt 3 ]; then
+usage() {
     echo "usage: wine.sh start|stop|run LOADER PREFIX [PROGRAM ARGS...]" >&2
     exit 2
-fi
+}
+[ $# -ge 3 ] || usage
 command=$1
 loader=$2
 WINEPREFIX=$(realpath -m "$3")
@@ -51,7 +52,6 @@ run)
     exec "$loader" "$@"
     ;;
 *)
-    echo "usage: wine.sh start|stop|run LOADER PREFIX [PROGRAM ARGS...]" >&2
-    exit 2
+    usage
     ;;
 esac

@@ -17,9 +17,6 @@ PREFIX = os.path.join(BUILD_DIR, "wineprefix")
 WINE = os.environ["LUNMARK_WINE_LOADER"]
 # 32 or 64: the bitness of the program and the stand-ins under test.
 BITS = int(os.environ["LUNMARK_BITS"])
-# The server that wine.sh starts, named the same way.
-WINESERVER = ("/usr/lib/wine/wineserver64" if os.path.exists("/usr/lib/wine/wineserver64")
-              else "/usr/lib/wine/wineserver32")
 LUNMARK = os.path.join(BUILD_DIR, "lunmark.exe")
 FAKE_UPDATER = os.path.join(BUILD_DIR, "tests", "tools", "fake_updater.exe")
 HOLDER = os.path.join(BUILD_DIR, "tests", "tools", "holder.exe")
@@ -32,13 +29,15 @@ MB_OK_ICONERROR = 0x10
 TOO_FEW = "This application has to be launched from Tarvek!"
 
 
+def wine_command(program, *args):
+    """A Windows program run in the build's prefix. Every Wine start of the tests
+    goes through wine.sh, the one place that decides how Wine runs: its prefix
+    and server, no display, a fixed address layout."""
+    return ["sh", WINE_SH, "run", WINE, PREFIX, program, *args]
+
+
 def wine_env(trace):
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-    env["WINEPREFIX"] = PREFIX
-    env["WINESERVER"] = WINESERVER
-    env["WINEDLLOVERRIDES"] = "mscoree,mshtml="
-    env["WINEDEBUG"] = "+relay" if trace else "-all"
-    return env
+    return dict(os.environ, WINEDEBUG="+relay" if trace else "-all")
 
 
 def windows_path(path):
@@ -173,7 +172,7 @@ class LunmarkCase(unittest.TestCase):
         """Runs the program with these arguments in the case's folder."""
         trace_path = self.path("trace.txt")
         with open(trace_path, "wb") as trace:
-            process = subprocess.run([WINE, program, *args], cwd=self.dir, env=wine_env(True),
+            process = subprocess.run(wine_command(program, *args), cwd=self.dir, env=wine_env(True),
                                      stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                      stderr=trace, timeout=timeout)
         with open(trace_path, "rb") as trace:
@@ -214,7 +213,7 @@ class LunmarkCase(unittest.TestCase):
 
     def plain_start(self, command_line):
         """Starts `command_line` with a STARTUPINFOA that has only its size set."""
-        subprocess.run([WINE, PLAIN_START, command_line], cwd=self.dir, env=wine_env(False),
+        subprocess.run(wine_command(PLAIN_START, command_line), cwd=self.dir, env=wine_env(False),
                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=60, check=True)
 
@@ -227,8 +226,8 @@ class LunmarkCase(unittest.TestCase):
         ready = path + ".ready"
         if os.path.exists(ready):
             os.remove(ready)
-        holder = subprocess.Popen([WINE, HOLDER, windows_path(path), access, share,
-                                   str(milliseconds), windows_path(ready)],
+        holder = subprocess.Popen(wine_command(HOLDER, windows_path(path), access, share,
+                                               str(milliseconds), windows_path(ready)),
                                   env=wine_env(False), stdin=subprocess.DEVNULL,
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.holders.append(holder)

@@ -11,6 +11,16 @@
 # first Wine program started; they are started here detached from every pipe,
 # or a reader waiting for the end of a test's output would wait for the server.
 set -eu
+# Every Wine process started here runs with address randomization off, and so
+# does everything it starts in turn (the server, Wine's services, the programs
+# a program starts). Debian's Wine has no preloader: its loader is linked at a
+# fixed address, and a randomized heap above it sometimes covers addresses that
+# Wine must then map for Windows, so about one start in 3,000 dies before the
+# program runs. Hence this script runs itself once more under setarch -R.
+read -r personality </proc/self/personality
+if [ $((0x$personality & 0x0040000)) -eq 0 ]; then
+    exec setarch "$(uname -m)" -R sh "$0" "$@"
+fi
 usage() {
     echo "usage: wine.sh start|stop|run LOADER PREFIX [PROGRAM ARGS...]" >&2
     exit 2

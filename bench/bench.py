@@ -18,12 +18,19 @@ for the same lines on an identical tree. Each program is timed from the start
 of its Wine process to its end, the two alternately, and on an empty batch
 file for the fixed cost of a run.
 
+Starts: lunmark.exe with no arguments (one message box, exit code 1) started
+many times, 8 at a time, through wine.sh (address randomization off) and by
+the bare loader (on), the two alternately; it counts the starts that Wine
+itself failed, by kind.
+
 Wine's desktop process is held up for the whole benchmark (keep_desktop.cpp)
 and one run is made first and not counted, so that no run pays a start-up
 that the others do not. run.sh runs all of it on one processor (see there).
 """
 import argparse
+import concurrent.futures
 import os
+import re
 import shutil
 import statistics
 import subprocess
@@ -32,6 +39,7 @@ import time
 
 WINE64 = "/usr/lib/wine/wine64"
 WINE32 = "/usr/lib/wine/wine"
+WINE_SH = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "tools", "wine.sh")
 MIB = 1024 * 1024
 LONG_LINE_BYTES = 50 * MIB
 
@@ -49,7 +57,8 @@ class Runner:
     """Starts Windows programs under Wine through the measure helper."""
 
     def __init__(self, measure, wine, prefix, log_path):
-        self.measure, self.wine = measure, wine
+        self.measure, self.wine, self.prefix = measure, wine, prefix
+        # What wine.sh sets too; here for the starts by the bare loader.
         self.env = {k: v for k, v in os.environ.items()
                     if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
         self.env.update(WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=",
@@ -58,11 +67,16 @@ class Runner:
 
     def run(self, program, args, cwd):
         """(peak KiB, wall seconds, processor seconds, exit code) of one run."""
-        result = subprocess.run([self.measure, self.wine, program, *args], cwd=cwd, env=self.env,
-                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+        result = subprocess.run([self.measure, *self.command(program, *args)], cwd=cwd,
+                                env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                 stderr=self.log, check=True)
         peak, wall, processor, code = result.stdout.split()
         return int(peak), float(wall), float(processor), int(code)
+
+    def command(self, program, *args):
+        """A program run as the tests run it: through wine.sh, with its fixed
+        address layout."""
+        return ["sh", WINE_SH, "run", self.wine, self.prefix, program, *args]
 
 
 class Updater:
@@ -493,6 +507,67 @@ def bench_time(runner, lunmark, minimal_loop, fake_updater, work, repeats, cases
     shutil.rmtree(folder)
 
 
+# ---------------------------------------------------------------- starts
+
+START_TIMEOUT = 120
+# Lines of a start's standard error that every sound start prints too: the
+# relay trace, and the box that finds no display.
+_SOUND_LINE = re.compile(r"^[0-9a-f]+:(Call |Ret  |trace:relay:|err:winediag:nodrv_CreateWindow)")
+_ADDRESS = re.compile(r"\b[0-9A-Fa-f]{6,}\b")
+_THREAD = re.compile(r"^[0-9a-f]{4}:")
+
+
+def start_failure(command, env):
+    """None when lunmark.exe with no arguments ran as it should (its one box,
+    exit code 1); otherwise what happened instead."""
+    try:
+        result = subprocess.run(command, env=env, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                timeout=START_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        return "not ended after %d s, killed" % START_TIMEOUT, ""
+    trace = result.stderr.decode("latin-1")
+    boxed = "Call user32.MessageBoxA(" in trace
+    if result.returncode == 1 and boxed and "Unhandled" not in trace:
+        return None
+    said = [line for line in trace.splitlines() if not _SOUND_LINE.match(line)]
+    first = said[0] if said else ""
+    # Thread ids and addresses differ from start to start; the kind is the same.
+    text = _ADDRESS.sub("…", _THREAD.sub("", first)) or "nothing said"
+    kind = "exit code %d, %s the box: %s" % (result.returncode, "after" if boxed else "before",
+                                            text)
+    return kind, first
+
+
+def bench_starts(runner, label, lunmark, count):
+    print("Starts of the %s with no arguments, %d each way, 8 at a time, alternately"
+          % (label, count))
+    env = dict(runner.env, WINEDEBUG="+relay")
+    ways = [("address randomization off (wine.sh, as the tests start Wine)",
+             runner.command(lunmark)),
+            ("address randomization on (the bare loader)", [runner.wine, lunmark])]
+    failures = [{} for _ in ways]
+    with concurrent.futures.ThreadPoolExecutor(max_workers=8) as pool:
+        starts = [(way, pool.submit(start_failure, ways[way][1], env))
+                  for _ in range(count) for way in range(len(ways))]
+        for done, (way, start) in enumerate(starts, 1):
+            failure = start.result()
+            if failure:
+                kind, example = failure
+                failures[way].setdefault(kind, [0, example])[0] += 1
+            if done % (len(starts) // 10 or 1) == 0:
+                print("  %d of %d started; failed on their own: %d with it off, %d with it on"
+                      % (done, len(starts), *(sum(n for n, _ in f.values()) for f in failures)),
+                      flush=True)
+    for (title, _), found in zip(ways, failures):
+        print("  %s: %d of %d failed on their own" % (
+            title, sum(n for n, _ in found.values()), count))
+        for kind, (n, example) in sorted(found.items()):
+            print("    %d: %s" % (n, kind))
+            print("       e.g. %s" % example)
+    print()
+
+
 # ---------------------------------------------------------------- the run
 
 # The benchmark's parts and their cases, in the order they run, by the names
@@ -500,6 +575,7 @@ def bench_time(runner, lunmark, minimal_loop, fake_updater, work, repeats, cases
 PARTS = {
     "memory": ["empty", "short", "long", "dense", "del", "ren", "limits", "path-calls"],
     "time": ["real-work", "cheap", "replace"],
+    "starts": ["starts"],
 }
 
 
@@ -530,6 +606,8 @@ def main():
     parser.add_argument("--bench", required=True, help="the benchmark's own build folder")
     parser.add_argument("--memory-runs", type=int, default=3)
     parser.add_argument("--time-runs", type=int, default=5)
+    parser.add_argument("--starts", type=int, default=10000,
+                        help="starts of each program each way in the starts case")
     parser.add_argument("--only", action="append", metavar="NAME[,NAME...]",
                         help="run only these parts or cases: %s" % describe_parts())
     args = parser.parse_args()
@@ -558,7 +636,7 @@ def main():
                          os.path.join(args.win32, "tests", "tools", "fake_updater.exe")))
     # Holds Wine's desktop process for the whole benchmark (see keep_desktop.cpp);
     # it ends when its input is closed.
-    desktop = subprocess.Popen([WINE64, os.path.join(args.bench, "keep_desktop.exe")],
+    desktop = subprocess.Popen(runner.command(os.path.join(args.bench, "keep_desktop.exe")),
                                env=runner.env, stdin=subprocess.PIPE,
                                stdout=subprocess.DEVNULL, stderr=runner.log)
     try:
@@ -574,6 +652,9 @@ def main():
         if cases["time"]:
             bench_time(runner, lunmark, minimal_loop, fake_updater, work, args.time_runs,
                        cases["time"])
+        if cases["starts"]:
+            for label, program_runner, program, _ in programs:
+                bench_starts(program_runner, label, program, args.starts)
     finally:
         desktop.stdin.close()
         desktop.wait()

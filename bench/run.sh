@@ -1,11 +1,12 @@
 #!/bin/sh
 # Lunmark's benchmarks, separate from the tests: they print figures and assert
 # nothing about time or memory.
-#   sh bench/run.sh [--memory-runs N] [--time-runs N] [--only NAME[,NAME...]]
+#   sh bench/run.sh [--memory-runs N] [--time-runs N] [--starts N] [--only NAME[,NAME...]]
 # --only runs only the parts or cases named, e.g. `--only time` or
 # `--only long,cheap`; a part's name stands for all of its cases:
 #   memory: empty, short, long, dense, del, ren, limits, path-calls
 #   time:   real-work, cheap, replace
+#   starts: starts
 # The runs on an empty batch file, which the figures are measured against, are
 # made whatever is chosen.
 # Builds the 64-bit program and the stand-in updater (win64 preset), the
@@ -19,7 +20,10 @@
 #   then what a path of 50 MiB would take in each file call;
 # - the cost per line of the batch phase on 100,000 lines over real files, on
 #   100,000 cheap lines and on 10,000 REN lines over existing files, against a
-#   minimal loop that makes the same Win32 calls.
+#   minimal loop that makes the same Win32 calls;
+# - how many starts of each program Wine fails on its own, with address
+#   randomization off and on (--starts N each way, 10,000 unless told; about
+#   40 minutes for the two ways of one program here).
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)

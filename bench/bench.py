@@ -25,7 +25,8 @@ itself failed, by kind.
 
 Wine's desktop process is held up for the whole benchmark (keep_desktop.cpp)
 and one run is made first and not counted, so that no run pays a start-up
-that the others do not. run.sh runs all of it on one processor (see there).
+that the others do not. run.sh runs all of it but the starts case on one
+processor (see there).
 """
 import argparse
 import concurrent.futures
@@ -58,11 +59,7 @@ class Runner:
 
     def __init__(self, measure, wine, prefix, log_path):
         self.measure, self.wine, self.prefix = measure, wine, prefix
-        # What wine.sh sets too; here for the starts by the bare loader.
-        self.env = {k: v for k, v in os.environ.items()
-                    if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-        self.env.update(WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=",
-                        WINESERVER="/usr/lib/wine/wineserver64")
+        self.env = dict(os.environ, WINEDEBUG="-all")
         self.log = open(log_path, "ab")
 
     def run(self, program, args, cwd):
@@ -74,9 +71,13 @@ class Runner:
         return int(peak), float(wall), float(processor), int(code)
 
     def command(self, program, *args):
-        """A program run as the tests run it: through wine.sh, with its fixed
-        address layout."""
-        return ["sh", WINE_SH, "run", self.wine, self.prefix, program, *args]
+        """A program run as the tests run it: through wine.sh, which sets up
+        Wine's environment and its fixed address layout."""
+        return wine_sh("run", self.wine, self.prefix, program, *args)
+
+
+def wine_sh(*args):
+    return ["sh", WINE_SH, *args]
 
 
 class Updater:
@@ -539,13 +540,35 @@ def start_failure(command, env):
     return kind, first
 
 
-def bench_starts(runner, label, lunmark, count):
+def bench_starts(wine, prefix, label, lunmark, count, processors):
+    """Unlike the rest of the benchmark, on every processor (`processors`, for
+    taskset) and in a prefix of its own: it counts failures, it times nothing."""
     print("Starts of the %s with no arguments, %d each way, 8 at a time, alternately"
           % (label, count))
-    env = dict(runner.env, WINEDEBUG="+relay")
+    free = ["taskset", "-c", processors]
+    subprocess.run(free + wine_sh("start", wine, prefix), check=True)
+    try:
+        failures = count_start_failures(wine, prefix, lunmark, count, free)
+    finally:
+        subprocess.run(wine_sh("stop", wine, prefix), check=True)
+    for title, found in failures:
+        print("  %s: %d of %d failed on their own" % (
+            title, sum(n for n, _ in found.values()), count))
+        for kind, (n, example) in sorted(found.items()):
+            print("    %d: %s" % (n, kind))
+            print("       e.g. %s" % example)
+    print()
+
+
+def count_start_failures(wine, prefix, lunmark, count, free):
+    # The bare loader gets the environment that wine.sh would make: the two
+    # ways differ in the address layout alone.
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    env.update(WINEPREFIX=prefix, WINEDEBUG="+relay", WINEDLLOVERRIDES="mscoree,mshtml=",
+               WINESERVER="/usr/lib/wine/wineserver64")
     ways = [("address randomization off (wine.sh, as the tests start Wine)",
-             runner.command(lunmark)),
-            ("address randomization on (the bare loader)", [runner.wine, lunmark])]
+             free + wine_sh("run", wine, prefix, lunmark)),
+            ("address randomization on (the bare loader)", free + [wine, lunmark])]
     failures = [{} for _ in ways]
     with concurrent.futures.ThreadPoolExecutor(max_workers=8) as pool:
         starts = [(way, pool.submit(start_failure, ways[way][1], env))
@@ -559,13 +582,7 @@ def bench_starts(runner, label, lunmark, count):
                 print("  %d of %d started; failed on their own: %d with it off, %d with it on"
                       % (done, len(starts), *(sum(n for n, _ in f.values()) for f in failures)),
                       flush=True)
-    for (title, _), found in zip(ways, failures):
-        print("  %s: %d of %d failed on their own" % (
-            title, sum(n for n, _ in found.values()), count))
-        for kind, (n, example) in sorted(found.items()):
-            print("    %d: %s" % (n, kind))
-            print("       e.g. %s" % example)
-    print()
+    return [(title, found) for (title, _), found in zip(ways, failures)]
 
 
 # ---------------------------------------------------------------- the run
@@ -608,6 +625,8 @@ def main():
     parser.add_argument("--time-runs", type=int, default=5)
     parser.add_argument("--starts", type=int, default=10000,
                         help="starts of each program each way in the starts case")
+    parser.add_argument("--processors", required=True,
+                        help="the processors that the starts case runs on, for taskset -c")
     parser.add_argument("--only", action="append", metavar="NAME[,NAME...]",
                         help="run only these parts or cases: %s" % describe_parts())
     args = parser.parse_args()
@@ -654,7 +673,8 @@ def main():
                        cases["time"])
         if cases["starts"]:
             for label, program_runner, program, _ in programs:
-                bench_starts(program_runner, label, program, args.starts)
+                bench_starts(program_runner.wine, program_runner.prefix + "-starts", label,
+                             program, args.starts, args.processors)
     finally:
         desktop.stdin.close()
         desktop.wait()

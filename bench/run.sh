@@ -22,8 +22,9 @@
 #   100,000 cheap lines and on 10,000 REN lines over existing files, against a
 #   minimal loop that makes the same Win32 calls;
 # - how many starts of each program Wine fails on its own, with address
-#   randomization off and on (--starts N each way, 10,000 unless told; about
-#   40 minutes for the two ways of one program here).
+#   randomization off and on (--starts N each way, 10,000 unless told), on
+#   every processor and in prefixes of their own (wineprefix-starts,
+#   wineprefix32-starts).
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -56,6 +57,8 @@ done
 # wake-up of the other processor, which on a virtual machine is several times
 # the cost of the call itself and varies with the rest of the machine's load.
 cpu=$(python3 -c 'import os; print(max(os.sched_getaffinity(0)))')
+# The starts case times nothing: it keeps every processor.
+processors=$(python3 -c 'import os; print(",".join(map(str, sorted(os.sched_getaffinity(0)))))')
 pin="taskset -c $cpu"
 wine_sh="$root/tests/tools/wine.sh"
 prefix="$out/wineprefix"
@@ -72,6 +75,7 @@ trap stop EXIT
 trap 'exit 130' INT TERM
 $pin sh "$wine_sh" start "$loader" "$prefix"
 [ -z "$win32" ] || $pin sh "$wine_sh" start "$loader32" "$prefix32"
-echo "Wine processes on processor $cpu"
+echo "Wine processes on processor $cpu, but for the starts case"
 # shellcheck disable=SC2086
-$pin python3 bench/bench.py --win64 "$root/build/win64" $win32 --bench "$out" "$@"
+$pin python3 bench/bench.py --win64 "$root/build/win64" $win32 --bench "$out" \
+    --processors "$processors" "$@"

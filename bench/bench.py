@@ -40,7 +40,8 @@ import time
 
 WINE64 = "/usr/lib/wine/wine64"
 WINE32 = "/usr/lib/wine/wine"
-WINE_SH = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "tools", "wine.sh")
+WINE_SH = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "tools",
+                       "wine.sh")
 MIB = 1024 * 1024
 LONG_LINE_BYTES = 50 * MIB
 

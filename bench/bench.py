@@ -19,8 +19,8 @@ of its Wine process to its end, the two alternately, and on an empty batch
 file for the fixed cost of a run.
 
 Starts: lunmark.exe with no arguments (one message box, exit code 1) started
-many times, 8 at a time, through wine.sh (address randomization off) and by
-the bare loader (on), the two alternately; it counts the starts that Wine
+many times, 8 at a time, through wine.sh with address randomization off and
+with it turned on again, the two alternately; it counts the starts that Wine
 itself failed, by kind.
 
 Wine's desktop process is held up for the whole benchmark (keep_desktop.cpp)
@@ -562,14 +562,14 @@ def bench_starts(wine, prefix, label, lunmark, count, processors):
 
 
 def count_start_failures(wine, prefix, lunmark, count, free):
-    # The bare loader gets the environment that wine.sh would make: the two
-    # ways differ in the address layout alone.
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-    env.update(WINEPREFIX=prefix, WINEDEBUG="+relay", WINEDLLOVERRIDES="mscoree,mshtml=",
-               WINESERVER="/usr/lib/wine/wineserver64")
+    # Both ways start through wine.sh, so that they differ in the address
+    # layout alone: the second puts setarch without -R before the loader,
+    # which turns randomization on again.
+    env = dict(os.environ, WINEDEBUG="+relay")
     ways = [("address randomization off (wine.sh, as the tests start Wine)",
              free + wine_sh("run", wine, prefix, lunmark)),
-            ("address randomization on (the bare loader)", free + [wine, lunmark])]
+            ("address randomization on (wine.sh, then setarch without -R)",
+             free + wine_sh("run", "setarch", prefix, os.uname().machine, wine, lunmark))]
     failures = [{} for _ in ways]
     with concurrent.futures.ThreadPoolExecutor(max_workers=8) as pool:
         starts = [(way, pool.submit(start_failure, ways[way][1], env))
